@@ -58,7 +58,6 @@ const LaidText& SheetTexts::laid(const QFont& font, const QString& text)
         return it->second;
     LaidText t;
     const QFontMetricsF metrics(font, m_painter.device());
-    t.advance = metrics.horizontalAdvance(text);
     t.height = metrics.height();
     if (!hasLayoutControls(text)) {
         // laid out as the painter lays out a one-line text in a rectangle
@@ -80,6 +79,8 @@ const LaidText& SheetTexts::laid(const QFont& font, const QString& text)
         if (t.fromGlyphs)
             t.glyphs = layout.glyphRuns();
     }
+    // one unbroken line is shaped as the font metrics shape it: its advance is theirs
+    t.advance = t.fromGlyphs ? t.lineAdvance : metrics.horizontalAdvance(text);
     return m_texts.emplace(key, std::move(t)).first->second;
 }
 

@@ -68,9 +68,13 @@ private Q_SLOTS:
         {
             QPainter painter(&byGlyphs);
             SheetTexts texts(painter);
-            const LaidText& laid = texts.laid(texts.font(QString(), bold, 11), text);
+            const QFont& font = texts.font(QString(), bold, 11);
+            const LaidText& laid = texts.laid(font, text);
             QVERIFY(laid.fromGlyphs);
-            QVERIFY(laid.advance > 0);
+            // a cell's fit is judged by the font metrics' size of the text
+            const QFontMetricsF metrics(font, painter.device());
+            QCOMPARE(laid.advance, metrics.horizontalAdvance(text));
+            QCOMPARE(laid.height, metrics.height());
             SheetTexts::draw(painter, rect, Qt::Alignment(align), laid);
         }
         QVERIFY(byPainter != paper());
