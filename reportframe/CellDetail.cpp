@@ -188,4 +188,13 @@ QString officeRowsTable(const std::vector<QStringList>& keys)
     return sqlLiteralTable({ QStringLiteral("管理处码") }, rows);
 }
 
+DetailPart officeRowsPart(const QString& from, const QString& where, const std::vector<QStringList>& keys)
+{
+    // the rows joined after the orders and matched in the condition: the embedded database then
+    // reads the orders once for all the rows, not once per row (a totals row has many)
+    return { .from = from + QStringLiteral(" Cross Join (") + officeRowsTable(keys) + QStringLiteral(") R"),
+             .where = where + QStringLiteral(" And 管理处 = R.管理处码"),
+             .group = QStringLiteral("R.序") };
+}
+
 } // namespace trellum
