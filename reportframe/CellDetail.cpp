@@ -75,13 +75,24 @@ DbStatus readDetail(DbConnection& db, const CellDetail& detail, DetailTable& tab
         return std::nullopt;
     DbCursor cur = db.select(detail.statement());
     const QStringList fields = detailColumns();
+    QStringList contributions;
+    for (qsizetype k = 0; k < detail.contributionNames.size(); ++k)
+        contributions << QStringLiteral("贡献") + QString::number(k);
+    // each field is read once per row (NULL as an invalid value): a long list reads many
+    auto read = [&cur](const QString& field) {
+        const QVariant v = cur.value(field);
+        return v.isValid() && !v.isNull() ? v : QVariant();
+    };
     while (cur.next()) {
         QVariantList row;
+        row.reserve(fields.size() + contributions.size());
         for (const QString& f : fields)
-            row << (cur.isNull(f) ? QVariant() : cur.value(f));
-        for (qsizetype k = 0; k < detail.contributionNames.size(); ++k) {
-            const QString f = QStringLiteral("贡献") + QString::number(k);
-            row << (cur.isNull(f) ? QVariant() : QVariant(cur.number(f)));
+            row << read(f);
+        for (const QString& f : contributions) {
+            const QVariant v = read(f);
+            bool ok = false;
+            const double d = v.toDouble(&ok);
+            row << (v.isValid() ? QVariant(ok ? d : 0.0) : QVariant());
         }
         table.rows.push_back(row);
         table.groups.push_back((long long)cur.number(QStringLiteral("分组")));
