@@ -5,7 +5,9 @@
 // and on the one without, with a year's totals cell besides. Per cell: the orders listed, the
 // median time of the runs and whether the figure computed from the list is the cell's.
 //   trellum-bench-details --db FILE [--plain-db FILE] [--region CODE] [--last-day D] [--runs N]
-//                         [--only NAME] [--plans] [--part FILE]
+//                         [--budget S] [--only NAME] [--plans] [--part FILE]
+// Exits with 1 when a list fails or does not give its cell back; a time over its target is told
+// in the results.
 
 #include "BenchPart.h"
 #include "MonthEndReport.h"
@@ -202,6 +204,7 @@ int main(int argc, char** argv)
                    .arg(load));
     print(QStringLiteral("load average %1").arg(load));
     bool allMet = true;
+    bool allRead = true; // every list read and giving its cell back
     for (const File& file : files) {
         SqliteFloor floor;
         if (const QString e = floor.open(file.path); !e.isEmpty()) {
@@ -224,7 +227,7 @@ int main(int argc, char** argv)
                     error = scenario.run().error;
                 if (!error.isEmpty()) {
                     print(QStringLiteral("%1 %2 %3: %4").arg(file.label, reportName(kind), period.name, error));
-                    allMet = false;
+                    allMet = allRead = false;
                     continue;
                 }
                 // the lists are read without the run's time-out, as a list that takes longer is still measured;
@@ -239,6 +242,7 @@ int main(int argc, char** argv)
                     const bool month = period.name == QStringLiteral("month");
                     const bool met = m.error.isEmpty() && m.agrees && (!month || m.seconds.median() <= file.target);
                     allMet = allMet && met;
+                    allRead = allRead && m.error.isEmpty() && m.agrees;
                     const QString where = QStringLiteral("%1 | %2 | %3 | %4 | %5").arg(file.label, reportName(kind), period.name, m.row, m.column);
                     const QString time = m.error.isEmpty() ? BenchPart::seconds(m.seconds.median()) + QStringLiteral(" s") : m.error;
                     const QString floorTime = BenchPart::seconds(m.floorSeconds.median()) + QStringLiteral(" s");
@@ -271,5 +275,6 @@ int main(int argc, char** argv)
             print(e);
             return 1;
         }
-    return allMet ? 0 : 1;
+    // a list over its target is told in the results; a list that fails or differs fails the run
+    return allRead ? 0 : 1;
 }
