@@ -74,28 +74,34 @@ DbStatus readDetail(DbConnection& db, const CellDetail& detail, DetailTable& tab
     if (detail.parts.empty())
         return std::nullopt;
     DbCursor cur = db.select(detail.statement());
-    const QStringList fields = detailColumns();
-    QStringList contributions;
+    // the fields are found by name once, then read by place: a long list reads many
+    std::vector<int> fields;
+    for (const QString& f : detailColumns())
+        fields.push_back(cur.indexOf(f));
+    std::vector<int> contributions;
     for (qsizetype k = 0; k < detail.contributionNames.size(); ++k)
-        contributions << QStringLiteral("贡献") + QString::number(k);
-    // each field is read once per row (NULL as an invalid value): a long list reads many
-    auto read = [&cur](const QString& field) {
-        const QVariant v = cur.value(field);
+        contributions.push_back(cur.indexOf(QStringLiteral("贡献") + QString::number(k)));
+    const int group = cur.indexOf(QStringLiteral("分组"));
+    // a field's value, NULL as an invalid value
+    auto read = [&cur](int index) {
+        const QVariant v = cur.valueAt(index);
         return v.isValid() && !v.isNull() ? v : QVariant();
     };
     while (cur.next()) {
         QVariantList row;
-        row.reserve(fields.size() + contributions.size());
-        for (const QString& f : fields)
+        row.reserve(qsizetype(fields.size() + contributions.size()));
+        for (int f : fields)
             row << read(f);
-        for (const QString& f : contributions) {
+        for (int f : contributions) {
             const QVariant v = read(f);
             bool ok = false;
             const double d = v.toDouble(&ok);
             row << (v.isValid() ? QVariant(ok ? d : 0.0) : QVariant());
         }
         table.rows.push_back(row);
-        table.groups.push_back((long long)cur.number(QStringLiteral("分组")));
+        bool ok = false;
+        const double g = read(group).toDouble(&ok);
+        table.groups.push_back(ok ? (long long)g : 0);
     }
     if (cur.failed())
         table = DetailTable { table.headers, {}, {} };
