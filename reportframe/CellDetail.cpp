@@ -210,7 +210,7 @@ DetailPart officeRowsPart(const QString& from, const QString& where, const std::
     // the rows joined after the orders and matched in the condition: the embedded database then
     // reads the orders once for all the rows, not once per row (a totals row has many)
     return { .from = from + QStringLiteral(" Cross Join (") + officeRowsTable(keys) + QStringLiteral(") R"),
-             .where = where + QStringLiteral(" And 管理处 = R.管理处码"),
+             .where = QStringLiteral("(") + where + QStringLiteral(") And 管理处 = R.管理处码"),
              .group = QStringLiteral("R.序") };
 }
 
