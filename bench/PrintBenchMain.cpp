@@ -9,6 +9,7 @@
 #include "UnattendedExport.h"
 #include "SheetPainter.h"
 #include "SpreadsheetExport.h"
+#include "XlsxWorkbook.h"
 
 #include <QCommandLineParser>
 #include <QDir>
@@ -34,6 +35,25 @@ struct Case {
     ExportLayout layout;
     ReportGrid grid;
 };
+
+// The medians of `n` timed runs of two writers, alternating which goes first, after one warm-up of each.
+std::pair<SampleSet, SampleSet> alternate(int n, const std::function<bool()>& pdf, const std::function<bool()>& workbook,
+                                          bool* ok)
+{
+    timed(pdf, ok);
+    timed(workbook, ok);
+    SampleSet p, w;
+    for (int i = 0; i < n; ++i) {
+        if (i % 2 == 0) {
+            p.add(timed(pdf, ok));
+            w.add(timed(workbook, ok));
+        } else {
+            w.add(timed(workbook, ok));
+            p.add(timed(pdf, ok));
+        }
+    }
+    return { p, w };
+}
 
 } // namespace
 
@@ -83,22 +103,13 @@ int main(int argc, char** argv)
         bool ok = true;
         const auto pdf = [&] { return WritePdf(c.layout, context, pdfPath, host, host); };
         const auto workbook = [&] { return WriteWorkbook(c.layout, context, xlsxPath, host, host); };
-        timed(pdf, &ok);
-        timed(workbook, &ok);
-        SampleSet p, w, pages;
+        const auto [p, w] = alternate(n, pdf, workbook, &ok);
+        SampleSet pages;
         const Sheet sheet = BuildSheet(c.layout, context);
         const SheetPainter painter(sheet);
         int pageCount = 0;
-        for (int i = 0; i < n; ++i) {
+        for (int i = 0; i < n; ++i)
             pages.add(timed([&] { return (pageCount = int(painter.pages(painter.pageLayout()).pages.size())) > 0; }, &ok));
-            if (i % 2 == 0) {
-                p.add(timed(pdf, &ok));
-                w.add(timed(workbook, &ok));
-            } else {
-                w.add(timed(workbook, &ok));
-                p.add(timed(pdf, &ok));
-            }
-        }
         const double ratio = p.median() / w.median();
         failed = failed || !ok;
         BenchFigure figure;
@@ -120,12 +131,39 @@ int main(int argc, char** argv)
                     .arg(pageCount)
                     .arg(BenchPart::seconds(p.median()), BenchPart::seconds(pages.median()), BenchPart::seconds(w.median()),
                          BenchPart::ratio(ratio), figure.met ? QStringLiteral("yes") : QStringLiteral("**no**"));
-        say(QStringLiteral("%1: %2 rows, %3 pages; PDF %4 s (pagination %5 s), workbook %6 s, ratio %7")
+        say(QStringLiteral("%1: %2 rows, %3 pages; PDF %4 s (pagination %5 s), workbook %6 s, ratio %7 (target 2: %8)")
                 .arg(c.name)
                 .arg(c.grid.rows())
                 .arg(pageCount)
                 .arg(BenchPart::seconds(p.median()), BenchPart::seconds(pages.median()), BenchPart::seconds(w.median()),
-                     BenchPart::ratio(ratio)));
+                     BenchPart::ratio(ratio), figure.met ? QStringLiteral("met") : QStringLiteral("missed")));
+    }
+
+    // What each file costs whatever the sheet holds: one figure, one page, one glyph of one font
+    // embedded in the PDF, and the file written beside its target and moved over it.
+    {
+        Sheet one;
+        one.setText(1, 1, QStringLiteral("0"));
+        const QString pdfPath = dir.filePath(QStringLiteral("one_figure.pdf"));
+        const QString xlsxPath = dir.filePath(QStringLiteral("one_figure.xlsx"));
+        bool ok = true;
+        const auto [p, w] = alternate(
+            n, [&] { return !writeSheetPdf(one, pdfPath, QStringLiteral("0")); },
+            [&] { return !XlsxWorkbook(one).saveAs(xlsxPath); }, &ok);
+        failed = failed || !ok;
+        BenchFigure figure;
+        figure.name = QStringLiteral("pdf.one_figure");
+        figure.medianSeconds = p.median();
+        figure.floorSeconds = w.median();
+        figure.ratio = p.median() / w.median();
+        figure.target = QStringLiteral("–");
+        figure.met = ok;
+        figure.extra.insert(QStringLiteral("runs"), n);
+        part.add(figure);
+        rows += QStringLiteral("| a sheet of one figure (\"0\"): the cost of any file | 1 | 1 | %1 | – | %2 | %3 | – |\n")
+                    .arg(BenchPart::seconds(p.median()), BenchPart::seconds(w.median()), BenchPart::ratio(*figure.ratio));
+        say(QStringLiteral("one_figure: PDF %1 s, workbook %2 s, ratio %3 (no target: what any file costs)")
+                .arg(BenchPart::seconds(p.median()), BenchPart::seconds(w.median()), BenchPart::ratio(*figure.ratio)));
     }
     part.write(QStringLiteral(
         "The PDF's time is the PDF button's work once the path is chosen (`WritePdf`): the sheet built from the grid, "

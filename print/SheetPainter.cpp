@@ -2,56 +2,21 @@
 
 #include "CellText.h"
 #include "PageGeometry.h"
+#include "SheetTexts.h"
 
-#include <QFontMetricsF>
 #include <QPagedPaintDevice>
 #include <QPainter>
 
 #include <algorithm>
 #include <map>
-#include <tuple>
 
 namespace trellum {
 
 namespace {
 
-// The fonts a cell's text is set in: its own, then the CJK fonts the program installs, so that a
-// font the machine lacks ("微软雅黑") is stood in for by one that has every glyph.
-const QStringList kStandInFonts = { QStringLiteral("WenQuanYi Micro Hei"), QStringLiteral("Noto Sans CJK SC") };
 constexpr double kDefaultFontPoints = 11;
 constexpr double kPadding = 2; // points between a text and its cell's sides
 constexpr double kLinePoints = 0.5;
-
-QFont cellFont(const CellStyle& style, double points)
-{
-    QFont font;
-    QStringList families;
-    if (!style.fontName.isEmpty())
-        families << style.fontName;
-    families << kStandInFonts;
-    font.setFamilies(families);
-    font.setPointSizeF(std::max(points, 1.0));
-    font.setBold(style.bold);
-    font.setHintingPreference(QFont::PreferNoHinting); // paper needs no fitting of glyphs to pixels
-    return font;
-}
-
-// The fonts of the cell styles met so far, each made once.
-class FontCache {
-public:
-    const QFont& get(const CellStyle& style, double scale)
-    {
-        const double points = (style.fontSize > 0 ? style.fontSize : kDefaultFontPoints) * scale;
-        const auto key = std::make_tuple(style.fontName, style.bold, points);
-        auto it = m_fonts.find(key);
-        if (it == m_fonts.end())
-            it = m_fonts.emplace(key, cellFont(style, points)).first;
-        return it->second;
-    }
-
-private:
-    std::map<std::tuple<QString, bool, double>, QFont> m_fonts;
-};
 
 QColor colourOf(BgrColour c)
 {
@@ -105,6 +70,7 @@ bool SheetPainter::paint(QPagedPaintDevice& device) const
     if (!painter.begin(&device))
         return false;
     painter.setRenderHint(QPainter::Antialiasing, false);
+    SheetTexts texts(painter);
     // painter units per point; the painter's origin is the top-left corner of the printable area
     const double unit = device.logicalDpiY() / 72.0;
     const QRectF area = layout.paintRect(QPageLayout::Point);
@@ -117,13 +83,13 @@ bool SheetPainter::paint(QPagedPaintDevice& device) const
         const PageRows& page = plan.pages[std::size_t(i)];
         double top = 0;
         if (page.titleFirst > 0) {
-            paintRows(painter, plan, page.titleFirst, page.titleLast, top, left, unit);
+            paintRows(painter, texts, plan, page.titleFirst, page.titleLast, top, left, unit);
             top += plan.height(page.titleFirst, page.titleLast) * plan.scale;
         }
-        paintRows(painter, plan, page.first, page.last, top, left, unit);
+        paintRows(painter, texts, plan, page.first, page.last, top, left, unit);
 
         painter.setPen(Qt::black);
-        painter.setFont(cellFont(CellStyle(), 9));
+        painter.setFont(texts.font(QString(), false, 9));
         const QRectF band(0, (area.height() - kPageNumberBand) * unit, area.width() * unit, kPageNumberBand * unit);
         painter.drawText(band, Qt::AlignHCenter | Qt::AlignBottom,
                          QStringLiteral("第 %1 页 共 %2 页").arg(i + 1).arg(count));
@@ -131,10 +97,107 @@ bool SheetPainter::paint(QPagedPaintDevice& device) const
     return painter.end();
 }
 
-void SheetPainter::paintRows(QPainter& painter, const SheetPages& plan, int first, int last, double top,
-                             double left, double unit) const
+namespace {
+
+// The fills of a band, a run of cells of one colour side by side in a row painted as one rectangle.
+class Fills {
+public:
+    void add(const QRectF& rect, BgrColour colour)
+    {
+        if (m_open && colour == m_colour && rect.top() == m_rect.top() && rect.bottom() == m_rect.bottom()
+            && rect.left() == m_rect.right()) {
+            m_rect.setRight(rect.right());
+            return;
+        }
+        close();
+        m_rect = rect;
+        m_colour = colour;
+        m_open = true;
+    }
+    void paint(QPainter& painter)
+    {
+        close();
+        for (const auto& [rect, colour] : m_runs)
+            painter.fillRect(rect, colourOf(colour));
+    }
+
+private:
+    void close()
+    {
+        if (m_open)
+            m_runs.emplace_back(m_rect, m_colour);
+        m_open = false;
+    }
+
+    std::vector<std::pair<QRectF, BgrColour>> m_runs;
+    QRectF m_rect;
+    BgrColour m_colour = 0;
+    bool m_open = false;
+};
+
+// The cell borders of a band as the few long lines they make: every edge that cells share, or
+// that runs on from cell to cell, drawn once.
+class BorderLines {
+public:
+    void add(const QRectF& r)
+    {
+        m_across[r.top()].emplace_back(r.left(), r.right());
+        m_across[r.bottom()].emplace_back(r.left(), r.right());
+        m_down[r.left()].emplace_back(r.top(), r.bottom());
+        m_down[r.right()].emplace_back(r.top(), r.bottom());
+    }
+    void paint(QPainter& painter, const QPen& pen) const
+    {
+        std::vector<QLineF> lines;
+        join(m_across, lines, [](double y, double from, double to) { return QLineF(from, y, to, y); });
+        join(m_down, lines, [](double x, double from, double to) { return QLineF(x, from, x, to); });
+        if (lines.empty())
+            return;
+        painter.setPen(pen);
+        painter.drawLines(lines.data(), int(lines.size()));
+    }
+
+private:
+    using Edges = std::map<double, std::vector<std::pair<double, double>>>;
+    template <typename Line>
+    static void join(const Edges& edges, std::vector<QLineF>& lines, Line line)
+    {
+        for (auto [at, spans] : edges) {
+            std::sort(spans.begin(), spans.end());
+            auto [from, to] = spans.front();
+            for (const auto& [a, b] : spans) {
+                if (a > to) {
+                    lines.push_back(line(at, from, to));
+                    from = a;
+                }
+                to = std::max(to, b);
+            }
+            lines.push_back(line(at, from, to));
+        }
+    }
+
+    Edges m_across; // horizontal edges by their height
+    Edges m_down;   // vertical edges by their x
+};
+
+// A cell's text ready to be drawn once the band's fills are down.
+struct CellText {
+    QRectF rect;
+    Qt::Alignment align;
+    const LaidText* laid = nullptr; // drawn from its glyphs when set
+    const QFont* font = nullptr;    // otherwise drawn by the painter in this font
+    int flags = 0;
+    QString text;
+};
+
+} // namespace
+
+void SheetPainter::paintRows(QPainter& painter, SheetTexts& texts, const SheetPages& plan, int first, int last,
+                             double top, double left, double unit) const
 {
     const int columns = int(plan.columnLeft.size()) - 1;
+    if (columns <= 0 || last < first)
+        return;
     const double k = unit * plan.scale; // painter units per sheet point
     auto x = [&](int col) { return (left / plan.scale + plan.columnLeft[std::size_t(col - 1)]) * k; };
     std::vector<double> y; // top edge of each row of the band, and its bottom
@@ -147,65 +210,63 @@ void SheetPainter::paintRows(QPainter& painter, const SheetPages& plan, int firs
     y.push_back(edge);
     auto rowTop = [&](int r) { return y[std::size_t(r - first)]; };
 
-    // the merged areas that reach into the band, by their first cell in it
-    std::map<std::pair<int, int>, SheetRange> areas;
-    std::map<std::pair<int, int>, bool> covered;
+    // the merged areas that reach into the band, by their first cell in it, and the cells they cover
+    const auto at = [&](int r, int c) { return std::size_t(r - first) * std::size_t(columns) + std::size_t(c - 1); };
+    std::vector<const SheetRange*> areas(at(last, columns) + 1, nullptr);
+    std::vector<char> covered(areas.size(), 0);
     for (const SheetRange& m : m_sheet.merges()) {
-        if (m.bottom < first || m.top > last)
+        if (m.bottom < first || m.top > last || m.left > columns)
             continue;
         const SheetRange inBand { std::max(m.top, first), m.left, std::min(m.bottom, last), std::min(m.right, columns) };
-        areas[{ inBand.top, inBand.left }] = m;
+        areas[at(inBand.top, inBand.left)] = &m;
         for (int r = inBand.top; r <= inBand.bottom; ++r)
             for (int c = inBand.left; c <= inBand.right; ++c)
-                covered[{ r, c }] = true;
+                covered[at(r, c)] = 1;
     }
     auto occupied = [&](int r, int c) {
-        return covered.count({ r, c }) || m_sheet.value(r, c).kind != CellValue::Kind::Empty;
+        return covered[at(r, c)] || m_sheet.value(r, c).kind != CellValue::Kind::Empty;
     };
 
-    struct Box {
-        QRectF rect;
-        CellStyle style;
-    };
-    std::vector<Box> borders;
-    FontCache fonts;
-    const double line = kLinePoints * unit;
+    Fills fills;
+    BorderLines borders;
+    std::vector<CellText> cellTexts;
     for (int r = first; r <= last; ++r) {
         for (int c = 1; c <= columns; ++c) {
-            const auto area = areas.find({ r, c });
-            if (area == areas.end() && covered.count({ r, c }))
+            const SheetRange* area = areas[at(r, c)];
+            if (!area && covered[at(r, c)])
                 continue;
             SheetRange span = SheetRange::cell(r, c);
-            if (area != areas.end())
-                span = { r, c, std::min(area->second.bottom, last), std::min(area->second.right, columns) };
-            const int valueRow = area != areas.end() ? area->second.top : r;
+            if (area)
+                span = { r, c, std::min(area->bottom, last), std::min(area->right, columns) };
+            const int valueRow = area ? area->top : r;
             const CellStyle style = m_sheet.style(valueRow, c);
             const CellValue value = m_sheet.value(valueRow, c);
             const QRectF rect(QPointF(x(span.left), rowTop(span.top)),
                               QPointF(x(span.right + 1), rowTop(span.bottom + 1)));
             if (style.fill)
-                painter.fillRect(rect, colourOf(*style.fill));
+                fills.add(rect, *style.fill);
             if (style.border)
-                borders.push_back({ rect, style });
+                borders.add(rect);
             const QString text = shownText(value, style);
             if (text.isEmpty())
                 continue;
 
             const Qt::Alignment align = horizontal(style, value);
-            QFont font = fonts.get(style, plan.scale);
-            painter.setFont(font);
+            double points = std::max((style.fontSize > 0 ? style.fontSize : kDefaultFontPoints) * plan.scale, 1.0);
+            const QFont* font = &texts.font(style.fontName, style.bold, points);
+            const LaidText* laid = &texts.laid(*font, text);
             const double pad = kPadding * k;
             QRectF textRect = rect.adjusted(pad, 0, -pad, 0);
             const int flags = int(align) | Qt::AlignVCenter | (style.wrap ? Qt::TextWordWrap : Qt::TextSingleLine);
             auto needed = [&] {
-                if (style.wrap)
-                    return painter.boundingRect(textRect, flags, text).size();
-                const QFontMetricsF metrics(painter.font(), painter.device());
-                return QSizeF(metrics.horizontalAdvance(text), metrics.height());
+                if (!style.wrap)
+                    return QSizeF(laid->advance, laid->height);
+                painter.setFont(*font);
+                return painter.boundingRect(textRect, flags, text).size();
             };
             QSizeF size = needed();
             // a text wider than a single cell runs over the empty cells beside it
-            if (!style.wrap && area == areas.end() && size.width() > textRect.width()) {
+            if (!style.wrap && !area && size.width() > textRect.width()) {
                 int from = c, to = c;
                 const bool right = align != Qt::AlignRight, leftward = align != Qt::AlignLeft;
                 while (right && to < columns && !occupied(r, to + 1) && size.width() > x(to + 1) - x(from) - 2 * pad)
@@ -215,21 +276,36 @@ void SheetPainter::paintRows(QPainter& painter, const SheetPages& plan, int firs
                 textRect = QRectF(QPointF(x(from) + pad, rect.top()), QPointF(x(to + 1) - pad, rect.bottom()));
             }
             // what still does not fit is set smaller
-            for (int shrink = 0; shrink < 12; ++shrink) {
-                if (size.width() <= textRect.width() + 0.5 && size.height() <= textRect.height() + 0.5)
+            bool fits = false;
+            for (int shrink = 0; shrink <= 12; ++shrink) {
+                fits = size.width() <= textRect.width() + 0.5 && size.height() <= textRect.height() + 0.5;
+                if (fits || shrink == 12)
                     break;
-                font.setPointSizeF(font.pointSizeF() * 0.9);
-                painter.setFont(font);
+                points *= 0.9;
+                font = &texts.font(style.fontName, style.bold, points);
+                laid = &texts.laid(*font, text);
                 size = needed();
             }
-            painter.setPen(Qt::black);
-            painter.drawText(textRect, flags, text);
+            // a text that fits on one line is drawn from its glyphs; the painter lays out the rest
+            if (!style.wrap && fits && laid->fromGlyphs)
+                cellTexts.push_back({ textRect, align, laid, nullptr, 0, {} });
+            else
+                cellTexts.push_back({ textRect, align, nullptr, font, flags, text });
         }
     }
-    painter.setPen(QPen(Qt::black, line));
-    painter.setBrush(Qt::NoBrush);
-    for (const Box& b : borders)
-        painter.drawRect(b.rect);
+
+    // the fills first, so that a text running over a filled neighbour stays in sight
+    fills.paint(painter);
+    painter.setPen(Qt::black);
+    for (const CellText& t : cellTexts) {
+        if (t.laid) {
+            SheetTexts::draw(painter, t.rect, t.align, *t.laid);
+        } else {
+            painter.setFont(*t.font);
+            painter.drawText(t.rect, t.flags, t.text);
+        }
+    }
+    borders.paint(painter, QPen(Qt::black, kLinePoints * unit));
 }
 
 } // namespace trellum

@@ -11,6 +11,8 @@ class QPainter;
 
 namespace trellum {
 
+class SheetTexts;
+
 // Paints a sheet onto paper as the printed form: the cells with their fonts, alignment, fills and
 // borders, merged areas as one cell, the whole form scaled to the page width and centred, the
 // column header rows again at the top of every page and "第 n 页 共 m 页" under each page.
@@ -29,8 +31,8 @@ public:
     bool paint(QPagedPaintDevice& device) const;
 
 private:
-    void paintRows(QPainter& painter, const SheetPages& pages, int first, int last, double top, double left,
-                   double unit) const;
+    void paintRows(QPainter& painter, SheetTexts& texts, const SheetPages& pages, int first, int last, double top,
+                   double left, double unit) const;
 
     const Sheet& m_sheet;
 };
