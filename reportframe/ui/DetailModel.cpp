@@ -1,0 +1,224 @@
+#include "DetailModel.h"
+
+#include <QCollator>
+#include <QCollatorSortKey>
+#include <QDateTime>
+
+#include <algorithm>
+#include <numeric>
+#include <optional>
+
+namespace trellum {
+
+namespace {
+
+// The columns before the contributions.
+const int kListedColumns = int(detailColumns().size());
+
+bool blank(const QVariant& v)
+{
+    return v.isNull() || (v.typeId() == QMetaType::QString && v.toString().trimmed().isEmpty());
+}
+
+bool numberType(const QVariant& v)
+{
+    switch (v.typeId()) {
+    case QMetaType::Double:
+    case QMetaType::Float:
+    case QMetaType::Int:
+    case QMetaType::LongLong:
+    case QMetaType::UInt:
+    case QMetaType::ULongLong:
+        return true;
+    default:
+        return false;
+    }
+}
+
+std::optional<double> numberOf(const QVariant& v)
+{
+    if (numberType(v))
+        return v.toDouble();
+    if (v.typeId() != QMetaType::QString)
+        return std::nullopt;
+    bool ok = false;
+    const double d = v.toString().trimmed().toDouble(&ok);
+    return ok ? std::optional<double>(d) : std::nullopt;
+}
+
+// A moment as milliseconds: a date or date-time value, or a text in the database's written forms
+// ("2026-11-01 08:24:48", "2026-11-01T08:24:48", "2026-11-01").
+std::optional<qint64> momentOf(const QVariant& v)
+{
+    if (v.typeId() == QMetaType::QDateTime)
+        return v.toDateTime().toMSecsSinceEpoch();
+    if (v.typeId() == QMetaType::QDate)
+        return QDateTime(v.toDate(), QTime(0, 0), Qt::UTC).toMSecsSinceEpoch();
+    if (v.typeId() != QMetaType::QString)
+        return std::nullopt;
+    QString text = v.toString().trimmed();
+    if (text.size() == 10) {
+        const QDate day = QDate::fromString(text, Qt::ISODate);
+        return day.isValid() ? std::optional<qint64>(QDateTime(day, QTime(0, 0), Qt::UTC).toMSecsSinceEpoch()) : std::nullopt;
+    }
+    if (text.size() > 10 && text[10] == QLatin1Char(' '))
+        text[10] = QLatin1Char('T');
+    QDateTime moment = QDateTime::fromString(text, Qt::ISODateWithMs);
+    if (!moment.isValid())
+        return std::nullopt;
+    moment.setTimeSpec(Qt::UTC);
+    return moment.toMSecsSinceEpoch();
+}
+
+// The rows 0 .. n - 1 ordered by `less` going up, or going down; equal rows keep their order.
+template <typename Less>
+std::vector<int> orderedRows(std::size_t n, Less less, Qt::SortOrder order)
+{
+    std::vector<int> rows(n);
+    std::iota(rows.begin(), rows.end(), 0);
+    if (order == Qt::AscendingOrder)
+        std::stable_sort(rows.begin(), rows.end(), less);
+    else
+        std::stable_sort(rows.begin(), rows.end(), [&less](int a, int b) { return less(b, a); });
+    return rows;
+}
+
+// Orders optional keys with the missing ones first.
+template <typename Key>
+auto missingFirst(const std::vector<std::optional<Key>>& keys)
+{
+    return [&keys](int a, int b) { return keys[a].has_value() && keys[b].has_value() ? *keys[a] < *keys[b] : !keys[a] && keys[b]; };
+}
+
+} // namespace
+
+DetailModel::DetailModel(QObject* parent)
+    : QAbstractTableModel(parent)
+{
+}
+
+void DetailModel::setTable(DetailTable table)
+{
+    beginResetModel();
+    m_table = std::move(table);
+    m_order.resize(m_table.rows.size());
+    std::iota(m_order.begin(), m_order.end(), 0);
+    endResetModel();
+}
+
+DetailTable DetailModel::shownTable() const
+{
+    DetailTable out { m_table.headers, {}, {} };
+    out.rows.reserve(m_order.size());
+    out.groups.reserve(m_order.size());
+    for (const int i : m_order) {
+        out.rows.push_back(m_table.rows[std::size_t(i)]);
+        out.groups.push_back(m_table.groups[std::size_t(i)]);
+    }
+    return out;
+}
+
+DetailModel::ColumnKind DetailModel::columnKind(int column) const
+{
+    // A column is of numbers, or of dates, when every value it has is one.
+    bool numbers = true;
+    bool dates = true;
+    for (const QVariantList& row : m_table.rows) {
+        const QVariant& v = row.value(column);
+        if (blank(v))
+            continue;
+        numbers = numbers && numberOf(v).has_value();
+        dates = dates && momentOf(v).has_value();
+        if (!numbers && !dates)
+            return ColumnKind::Text;
+    }
+    return numbers ? ColumnKind::Number : ColumnKind::Date;
+}
+
+int DetailModel::rowCount(const QModelIndex& parent) const
+{
+    return parent.isValid() ? 0 : int(m_order.size());
+}
+
+int DetailModel::columnCount(const QModelIndex& parent) const
+{
+    return parent.isValid() ? 0 : int(m_table.headers.size());
+}
+
+QVariant DetailModel::data(const QModelIndex& index, int role) const
+{
+    if (!index.isValid() || index.row() >= rowCount() || index.column() >= columnCount())
+        return QVariant();
+    const QVariantList& row = m_table.rows[std::size_t(m_order[std::size_t(index.row())])];
+    if (index.column() >= row.size())
+        return QVariant();
+    switch (role) {
+    case Qt::DisplayRole:
+    case Qt::ToolTipRole:
+        return detailText(row[index.column()]);
+    case Qt::TextAlignmentRole:
+        // the contributions are figures, aligned as figures are
+        return index.column() >= kListedColumns ? QVariant(Qt::AlignRight | Qt::AlignVCenter)
+                                                        : QVariant(Qt::AlignLeft | Qt::AlignVCenter);
+    default:
+        return QVariant();
+    }
+}
+
+QVariant DetailModel::headerData(int section, Qt::Orientation orientation, int role) const
+{
+    if (role != Qt::DisplayRole)
+        return QVariant();
+    if (orientation == Qt::Vertical)
+        return section + 1;
+    return m_table.headers.value(section);
+}
+
+void DetailModel::sort(int column, Qt::SortOrder order)
+{
+    if (column < 0 || column >= columnCount())
+        return;
+    const std::size_t n = m_table.rows.size();
+    std::vector<int> rows;
+    switch (columnKind(column)) {
+    case ColumnKind::Number: {
+        std::vector<std::optional<double>> keys(n);
+        for (std::size_t i = 0; i < n; ++i)
+            if (!blank(m_table.rows[i].value(column)))
+                keys[i] = numberOf(m_table.rows[i].value(column));
+        rows = orderedRows(n, missingFirst(keys), order);
+        break;
+    }
+    case ColumnKind::Date: {
+        std::vector<std::optional<qint64>> keys(n);
+        for (std::size_t i = 0; i < n; ++i)
+            if (!blank(m_table.rows[i].value(column)))
+                keys[i] = momentOf(m_table.rows[i].value(column));
+        rows = orderedRows(n, missingFirst(keys), order);
+        break;
+    }
+    case ColumnKind::Text: {
+        // names in the order a Chinese reader looks them up (by their reading), not by code point
+        QCollator collator(QLocale(QLocale::Chinese, QLocale::China));
+        collator.setNumericMode(true);
+        std::vector<QCollatorSortKey> keys;
+        keys.reserve(n);
+        for (std::size_t i = 0; i < n; ++i)
+            keys.push_back(collator.sortKey(detailText(m_table.rows[i].value(column))));
+        std::vector<bool> missing(n);
+        for (std::size_t i = 0; i < n; ++i)
+            missing[i] = blank(m_table.rows[i].value(column));
+        rows = orderedRows(n, [&](int a, int b) {
+            if (missing[std::size_t(a)] || missing[std::size_t(b)])
+                return missing[std::size_t(a)] && !missing[std::size_t(b)];
+            return keys[std::size_t(a)].compare(keys[std::size_t(b)]) < 0;
+        }, order);
+        break;
+    }
+    }
+    beginResetModel();
+    m_order = std::move(rows);
+    endResetModel();
+}
+
+} // namespace trellum
