@@ -13,6 +13,7 @@
 #include "FilterPanel.h"
 #include "FixtureDb.h"
 #include "FlexGrid.h"
+#include "MainWindow.h"
 #include "RecordingMessenger.h"
 #include "ReportWindow.h"
 #include "RunWait.h"
@@ -27,6 +28,8 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QListWidget>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QMenu>
 #include <QPushButton>
 #include <QTableView>
@@ -74,6 +77,26 @@ public:
     QStringList filters;
 };
 
+// Runs the window again with the criteria as they stand.
+bool runAgain(ReportWindow& window)
+{
+    QTest::mouseClick(window.findChild<QPushButton*>(QStringLiteral("Command5")), Qt::LeftButton);
+    return waitForRun(window) && window.lastRun().has_value();
+}
+
+// Runs the window on November 2026 with the first region and everything in it ticked.
+bool runNovember(ReportWindow& window)
+{
+    window.findChild<QDateEdit*>(QStringLiteral("DTPicker1"))->setDate(QDate(2026, 11, 1));
+    window.findChild<QDateEdit*>(QStringLiteral("DTPicker2"))->setDate(QDate(2026, 11, 30));
+    pickEntry(window.findChild<QComboBox*>(QStringLiteral("Combo1")), 0);
+    FilterPanel* panel = window.filterPanel();
+    toggle(panel->tree(), panel->tree()->topLevelItem(0));
+    for (int i = 0; i < panel->categoryBox()->list()->count(); ++i)
+        toggle(panel->categoryBox()->list(), i);
+    return runAgain(window);
+}
+
 // A report window on the demo database, run for November 2026 with everything ticked.
 struct Scene {
     AppSession session;
@@ -90,23 +113,9 @@ struct Scene {
         activate(window.get());
     }
     FlexGrid* view() const { return window->gridView(); }
-    bool run()
-    {
-        window->findChild<QDateEdit*>(QStringLiteral("DTPicker1"))->setDate(QDate(2026, 11, 1));
-        window->findChild<QDateEdit*>(QStringLiteral("DTPicker2"))->setDate(QDate(2026, 11, 30));
-        pickEntry(window->findChild<QComboBox*>(QStringLiteral("Combo1")), 0);
-        FilterPanel* panel = window->filterPanel();
-        toggle(panel->tree(), panel->tree()->topLevelItem(0));
-        for (int i = 0; i < panel->categoryBox()->list()->count(); ++i)
-            toggle(panel->categoryBox()->list(), i);
-        return rerun();
-    }
+    bool run() { return runNovember(*window); }
     // Runs again with the criteria as they stand.
-    bool rerun()
-    {
-        QTest::mouseClick(window->findChild<QPushButton*>(QStringLiteral("Command5")), Qt::LeftButton);
-        return waitForRun(*window) && window->lastRun().has_value();
-    }
+    bool rerun() { return runAgain(*window); }
     // The first data row whose cell in `col` shows a figure other than 0 with a list behind it.
     int figureRow(int col) const
     {
@@ -292,6 +301,37 @@ private Q_SLOTS:
         // once closed, the cell opens a new one
         first->close();
         QVERIFY(QTest::qWaitFor([&] { return s.lists().size() == 2; }));
+    }
+
+    void opensInsideTheMainWindow()
+    {
+        AppSession session;
+        QVERIFY(!session.connection->openSqlite(demoPath()));
+        RecordingMessenger messenger;
+        FolderSaveDialog dialog;
+        QTemporaryDir folder;
+        MainWindow main(session, messenger, dialog, [] {}, folder.path());
+        main.resize(1366, 768);
+        activate(&main);
+        ReportWindow* report = main.openReport(ReportKind::MonthEnd);
+        QVERIFY(runNovember(*report));
+        const int row = report->grid().rows() - 1; // the totals row
+        DetailWindow* list = report->openDetail(row, 3);
+        QVERIFY(list);
+        // a window of the main window's own, beside its report, whole inside the area and active
+        auto* frame = qobject_cast<QMdiSubWindow*>(list->parentWidget());
+        QVERIFY(frame && frame->mdiArea() == main.clientArea());
+        QCOMPARE(main.clientArea()->activeSubWindow(), frame);
+        QVERIFY(main.clientArea()->viewport()->rect().contains(frame->geometry()));
+        QVERIFY(waitForList(*list));
+        QVERIFY2(list->figureAgrees(), qPrintable(list->closingLine()));
+        // asked again, the open one comes forward; 关闭 closes its frame
+        main.clientArea()->setActiveSubWindow(main.clientArea()->subWindowList().front());
+        QCOMPARE(report->openDetail(row, 3), list);
+        QCOMPARE(main.clientArea()->activeSubWindow(), frame);
+        QPointer<QMdiSubWindow> gone = frame;
+        QTest::mouseClick(list->findChild<QPushButton*>(QStringLiteral("closeButton")), Qt::LeftButton);
+        QVERIFY(QTest::qWaitFor([&] { return gone.isNull(); }));
     }
 
     void cellsWithoutAListOfferNothing_data()
