@@ -46,8 +46,22 @@ std::optional<double> numberOf(const QVariant& v)
     return ok ? std::optional<double>(d) : std::nullopt;
 }
 
-// A moment as milliseconds: a date or date-time value, or a text in the database's written forms
-// ("2026-11-01 08:24:48", "2026-11-01T08:24:48", "2026-11-01").
+// The digits of `text` from `from` on, `count` of them, as a number; -1 when one is no digit.
+int digits(QStringView text, qsizetype from, qsizetype count)
+{
+    int value = 0;
+    for (qsizetype i = from; i < from + count; ++i) {
+        const char16_t u = text[i].unicode();
+        if (u < u'0' || u > u'9')
+            return -1;
+        value = value * 10 + (u - u'0');
+    }
+    return value;
+}
+
+// A moment as a number that orders as the moments do: a date or date-time value, or a text in the
+// database's written forms ("2026-11-01 08:24:48", "2026-11-01T08:24:48.500", "2026-11-01"),
+// read digit by digit (a list of tens of thousands sorts at once).
 std::optional<qint64> momentOf(const QVariant& v)
 {
     if (v.typeId() == QMetaType::QDateTime)
@@ -56,18 +70,28 @@ std::optional<qint64> momentOf(const QVariant& v)
         return QDateTime(v.toDate(), QTime(0, 0), Qt::UTC).toMSecsSinceEpoch();
     if (v.typeId() != QMetaType::QString)
         return std::nullopt;
-    QString text = v.toString().trimmed();
-    if (text.size() == 10) {
-        const QDate day = QDate::fromString(text, Qt::ISODate);
-        return day.isValid() ? std::optional<qint64>(QDateTime(day, QTime(0, 0), Qt::UTC).toMSecsSinceEpoch()) : std::nullopt;
-    }
-    if (text.size() > 10 && text[10] == QLatin1Char(' '))
-        text[10] = QLatin1Char('T');
-    QDateTime moment = QDateTime::fromString(text, Qt::ISODateWithMs);
-    if (!moment.isValid())
+    const QString text = v.toString().trimmed();
+    const QStringView t(text);
+    if (t.size() < 10 || t[4] != u'-' || t[7] != u'-')
         return std::nullopt;
-    moment.setTimeSpec(Qt::UTC);
-    return moment.toMSecsSinceEpoch();
+    const int year = digits(t, 0, 4), month = digits(t, 5, 2), day = digits(t, 8, 2);
+    const QDate date(year, month, day);
+    if (year < 0 || month < 0 || day < 0 || !date.isValid())
+        return std::nullopt;
+    QTime time(0, 0);
+    if (t.size() > 10) {
+        if ((t[10] != u' ' && t[10] != u'T') || t.size() < 19 || t[13] != u':' || t[16] != u':')
+            return std::nullopt;
+        // the fraction's first three digits are the milliseconds (".5" is 500)
+        const qsizetype places = t.size() > 20 && t[19] == u'.' ? std::min<qsizetype>(3, t.size() - 20) : 0;
+        int ms = places > 0 ? digits(t, 20, places) : 0;
+        for (qsizetype p = places; p < 3; ++p)
+            ms *= 10;
+        time = QTime(digits(t, 11, 2), digits(t, 14, 2), digits(t, 17, 2), std::max(ms, 0));
+        if (!time.isValid() || (t.size() > 19 && t[19] != u'.'))
+            return std::nullopt;
+    }
+    return QDateTime(date, time, Qt::UTC).toMSecsSinceEpoch();
 }
 
 // The rows 0 .. n - 1 ordered by `less` going up, or going down; equal rows keep their order.
@@ -103,6 +127,7 @@ void DetailModel::setTable(DetailTable table)
     m_table = std::move(table);
     m_order.resize(m_table.rows.size());
     std::iota(m_order.begin(), m_order.end(), 0);
+    m_kinds.clear();
     endResetModel();
 }
 
@@ -119,6 +144,15 @@ DetailTable DetailModel::shownTable() const
 }
 
 DetailModel::ColumnKind DetailModel::columnKind(int column) const
+{
+    if (const auto known = m_kinds.find(column); known != m_kinds.end())
+        return known->second;
+    const ColumnKind kind = findKind(column);
+    m_kinds[column] = kind;
+    return kind;
+}
+
+DetailModel::ColumnKind DetailModel::findKind(int column) const
 {
     // A column is of numbers, or of dates, when every value it has is one.
     bool numbers = true;

@@ -4,6 +4,7 @@
 
 #include <QAbstractTableModel>
 
+#include <map>
 #include <vector>
 
 namespace trellum {
@@ -34,8 +35,11 @@ public:
     void sort(int column, Qt::SortOrder order = Qt::AscendingOrder) override;
 
 private:
+    ColumnKind findKind(int column) const;
+
     DetailTable m_table;
-    std::vector<int> m_order; // the shown row's index into m_table.rows
+    std::vector<int> m_order;                     // the shown row's index into m_table.rows
+    mutable std::map<int, ColumnKind> m_kinds;    // found at a column's first sort
 };
 
 } // namespace trellum

@@ -427,27 +427,53 @@ private Q_SLOTS:
         QCOMPARE(shown(), descending);
     }
 
-    void sortsTextsAsAChineseReaderDoes()
+    void sortsAsTheValuesAre_data()
     {
-        DetailModel model;
+        QTest::addColumn<QVariantList>("values");
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<QStringList>("ascending");
+        // texts: 阿 (a) before 波 (bo) before 茶 (cha), whatever their code points; 楼10 after 楼9
+        QTest::newRow("texts") << QVariantList { "茶", "阿", QVariant(), "波", "楼10", "楼9" } << int(DetailModel::ColumnKind::Text)
+                               << QStringList { "", "阿", "波", "茶", "楼9", "楼10" };
+        // numbers written as texts, as a driver may hand them over
+        QTest::newRow("numbers as texts") << QVariantList { "10", "9", "-1", "100", " 2.5" } << int(DetailModel::ColumnKind::Number)
+                                          << QStringList { "-1", " 2.5", "9", "10", "100" };
+        // days in the forms a database writes them, a fraction of a second and a day alone among them
+        QTest::newRow("days in several forms")
+            << QVariantList { "2026-11-01T08:00:00.5", "2026-11-01 08:00:00", "2026-10-31", "2026-11-01 08:00:00.49",
+                              QVariant(QDateTime(QDate(2026, 11, 1), QTime(7, 0), Qt::UTC)) }
+            << int(DetailModel::ColumnKind::Date)
+            << QStringList { "2026-10-31", "2026-11-01T07:00:00.000Z", "2026-11-01 08:00:00", "2026-11-01 08:00:00.49",
+                             "2026-11-01T08:00:00.5" };
+        // one value that is no day makes the column a text column
+        QTest::newRow("a day and a text") << QVariantList { "2026-11-01", "2026-13-01", "2026-10-31" }
+                                          << int(DetailModel::ColumnKind::Text)
+                                          << QStringList { "2026-10-31", "2026-11-01", "2026-13-01" };
+    }
+
+    void sortsAsTheValuesAre()
+    {
+        QFETCH(QVariantList, values);
+        QFETCH(int, kind);
+        QFETCH(QStringList, ascending);
         DetailTable t;
         t.headers = detailColumns();
-        // 阿 (a) before 波 (bo) before 茶 (cha), whatever their code points; 10 after 9
-        for (const char* name : { "茶", "阿", "波", "楼9", "楼10" }) {
+        for (const QVariant& v : values) {
             QVariantList row;
             for (int c = 0; c < t.headers.size(); ++c)
                 row << QVariant();
-            row[1] = QString::fromUtf8(name);
+            row[2] = v;
             t.rows.push_back(row);
             t.groups.push_back(0);
         }
+        DetailModel model;
         model.setTable(t);
-        QCOMPARE(model.columnKind(1), DetailModel::ColumnKind::Text);
-        model.sort(1);
+        QCOMPARE(int(model.columnKind(2)), kind);
+        model.sort(2);
         QStringList shown;
         for (int r = 0; r < model.rowCount(); ++r)
-            shown << model.index(r, 1).data().toString();
-        QCOMPARE(shown, (QStringList { "阿", "波", "茶", "楼9", "楼10" }));
+            shown << model.index(r, 2).data().toString();
+        QCOMPARE(shown, ascending);
     }
 
     void exportsTheListAsShown()
