@@ -438,12 +438,13 @@ private Q_SLOTS:
         // numbers written as texts, as a driver may hand them over
         QTest::newRow("numbers as texts") << QVariantList { "10", "9", "-1", "100", " 2.5" } << int(DetailModel::ColumnKind::Number)
                                           << QStringList { "-1", " 2.5", "9", "10", "100" };
-        // days in the forms a database writes them, a fraction of a second and a day alone among them
+        // days in the forms a database writes them, a fraction of a second and a day alone among them;
+        // a server's date-time value shows as the embedded file's texts do
         QTest::newRow("days in several forms")
             << QVariantList { "2026-11-01T08:00:00.5", "2026-11-01 08:00:00", "2026-10-31", "2026-11-01 08:00:00.49",
                               QVariant(QDateTime(QDate(2026, 11, 1), QTime(7, 0), Qt::UTC)) }
             << int(DetailModel::ColumnKind::Date)
-            << QStringList { "2026-10-31", "2026-11-01T07:00:00.000Z", "2026-11-01 08:00:00", "2026-11-01 08:00:00.49",
+            << QStringList { "2026-10-31", "2026-11-01 07:00:00", "2026-11-01 08:00:00", "2026-11-01 08:00:00.49",
                              "2026-11-01T08:00:00.5" };
         // one value that is no day makes the column a text column
         QTest::newRow("a day and a text") << QVariantList { "2026-11-01", "2026-13-01", "2026-10-31" }
