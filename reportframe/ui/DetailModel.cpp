@@ -5,6 +5,7 @@
 #include <QDateTime>
 
 #include <algorithm>
+#include <functional>
 #include <numeric>
 #include <optional>
 
@@ -20,29 +21,12 @@ bool blank(const QVariant& v)
     return v.isNull() || (v.typeId() == QMetaType::QString && v.toString().trimmed().isEmpty());
 }
 
-bool numberType(const QVariant& v)
-{
-    switch (v.typeId()) {
-    case QMetaType::Double:
-    case QMetaType::Float:
-    case QMetaType::Int:
-    case QMetaType::LongLong:
-    case QMetaType::UInt:
-    case QMetaType::ULongLong:
-        return true;
-    default:
-        return false;
-    }
-}
-
+// A number, or a text that is one (a driver may hand numbers over as texts).
 std::optional<double> numberOf(const QVariant& v)
 {
-    if (numberType(v))
-        return v.toDouble();
-    if (v.typeId() != QMetaType::QString)
-        return std::nullopt;
+    const QVariant value = v.typeId() == QMetaType::QString ? QVariant(v.toString().trimmed()) : v;
     bool ok = false;
-    const double d = v.toString().trimmed().toDouble(&ok);
+    const double d = value.toDouble(&ok);
     return ok ? std::optional<double>(d) : std::nullopt;
 }
 
@@ -100,18 +84,35 @@ std::vector<int> orderedRows(std::size_t n, Less less, Qt::SortOrder order)
 {
     std::vector<int> rows(n);
     std::iota(rows.begin(), rows.end(), 0);
+    // the sort copies its comparator as it goes: it gets a reference, never the keys
     if (order == Qt::AscendingOrder)
-        std::stable_sort(rows.begin(), rows.end(), less);
+        std::stable_sort(rows.begin(), rows.end(), std::cref(less));
     else
         std::stable_sort(rows.begin(), rows.end(), [&less](int a, int b) { return less(b, a); });
     return rows;
 }
 
-// Orders optional keys with the missing ones first.
+// The key of each row's value in `column` (none for a blank value).
 template <typename Key>
-auto missingFirst(const std::vector<std::optional<Key>>& keys)
+std::vector<std::optional<Key>> keysOf(const std::vector<QVariantList>& rows, int column,
+                                       std::optional<Key> (*key)(const QVariant&))
 {
-    return [&keys](int a, int b) { return keys[a].has_value() && keys[b].has_value() ? *keys[a] < *keys[b] : !keys[a] && keys[b]; };
+    std::vector<std::optional<Key>> keys(rows.size());
+    for (std::size_t i = 0; i < rows.size(); ++i)
+        if (!blank(rows[i].value(column)))
+            keys[i] = key(rows[i].value(column));
+    return keys;
+}
+
+// Orders rows by their optional keys, the missing ones first.
+template <typename Key>
+auto missingFirst(std::vector<std::optional<Key>> keys)
+{
+    return [keys = std::move(keys)](int a, int b) {
+        const auto& ka = keys[std::size_t(a)];
+        const auto& kb = keys[std::size_t(b)];
+        return ka.has_value() && kb.has_value() ? *ka < *kb : !ka && kb;
+    };
 }
 
 } // namespace
@@ -215,22 +216,12 @@ void DetailModel::sort(int column, Qt::SortOrder order)
     const std::size_t n = m_table.rows.size();
     std::vector<int> rows;
     switch (columnKind(column)) {
-    case ColumnKind::Number: {
-        std::vector<std::optional<double>> keys(n);
-        for (std::size_t i = 0; i < n; ++i)
-            if (!blank(m_table.rows[i].value(column)))
-                keys[i] = numberOf(m_table.rows[i].value(column));
-        rows = orderedRows(n, missingFirst(keys), order);
+    case ColumnKind::Number:
+        rows = orderedRows(n, missingFirst(keysOf(m_table.rows, column, numberOf)), order);
         break;
-    }
-    case ColumnKind::Date: {
-        std::vector<std::optional<qint64>> keys(n);
-        for (std::size_t i = 0; i < n; ++i)
-            if (!blank(m_table.rows[i].value(column)))
-                keys[i] = momentOf(m_table.rows[i].value(column));
-        rows = orderedRows(n, missingFirst(keys), order);
+    case ColumnKind::Date:
+        rows = orderedRows(n, missingFirst(keysOf(m_table.rows, column, momentOf)), order);
         break;
-    }
     case ColumnKind::Text: {
         // names in the order a Chinese reader looks them up (by their reading), not by code point
         QCollator collator(QLocale(QLocale::Chinese, QLocale::China));

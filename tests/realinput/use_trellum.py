@@ -266,9 +266,9 @@ class Scenario:
         return p.wait("the save dialog", lambda s: next(
             (t for t in s["windows"] if t["class"] == "QFileDialog"), None))
 
-    def export_to(self, window, path):
+    def export_to(self, window, path, button="Command2"):
         p = self.p
-        p.click(p.find("Command2", under=window))
+        p.click(p.find(button, under=window))
         dialog = self.save_dialog()
         edit = next(w for w in dialog["widgets"] if w["name"] == "fileNameEdit")
         p.click(edit)
@@ -435,13 +435,7 @@ class Scenario:
         path = os.path.join(docs, "figure-list.csv")
         if os.path.exists(path):
             os.remove(path)  # left by a run kept with --keep: no question about replacing it
-        p.click(p.find("exportCsv", under="frmDetail"))
-        dialog = self.save_dialog()
-        edit = next(w for w in dialog["widgets"] if w["name"] == "fileNameEdit")
-        p.click(edit)
-        p.key("ctrl+a")
-        p.type(path)
-        p.key("Return")
+        self.export_to("frmDetail", path, "exportCsv")
         title, text = self.ok()
         if "成功" not in text or not os.path.isfile(path):
             self.fail(f"the list's export to {path} said: {text}")

@@ -228,6 +228,25 @@ void addFiveOrders(FixtureDb& db)
     order("2026-11-01 06:00:00", "门锁", 20);
 }
 
+// The five orders' fixture with the message recorder and a save dialog, and a list window on it.
+template <typename Dialog = CancellingSaveDialog>
+struct ListScene {
+    FixtureDb db;
+    RecordingMessenger messenger;
+    Dialog dialog;
+    std::unique_ptr<DetailWindow> list;
+
+    ListScene() { addFiveOrders(db); }
+    // Opens the list of the orders meeting `where` (their labour cost summed when `summed`) for a
+    // cell that shows `cell`, read from `path` (the fixture when empty).
+    DetailWindow& open(const QString& where, bool summed, const QString& cell, const QString& path = QString())
+    {
+        list = std::make_unique<DetailWindow>(DetailSubject { fixtureDetail(where, summed), november(), cell },
+                                              fileSource(path.isEmpty() ? db.path() : path), messenger, dialog);
+        return *list;
+    }
+};
+
 } // namespace
 
 class DetailWindowTest : public QObject {
@@ -400,12 +419,8 @@ private Q_SLOTS:
     {
         QFETCH(int, column);
         QFETCH(QStringList, ascending);
-        FixtureDb db;
-        addFiveOrders(db);
-        RecordingMessenger messenger;
-        CancellingSaveDialog dialog;
-        DetailWindow list({ fixtureDetail(QStringLiteral("1 = 1"), true), november(), QStringLiteral("141.50") },
-                          fileSource(db.path()), messenger, dialog);
+        ListScene s;
+        DetailWindow& list = s.open(QStringLiteral("1 = 1"), true, QStringLiteral("141.50"));
         list.show();
         QVERIFY(waitForList(list));
         QVERIFY2(list.figureAgrees(), qPrintable(list.closingLine()));
@@ -479,12 +494,10 @@ private Q_SLOTS:
 
     void exportsTheListAsShown()
     {
-        FixtureDb db;
-        addFiveOrders(db);
-        RecordingMessenger messenger;
-        FolderSaveDialog dialog;
-        DetailWindow list({ fixtureDetail(QStringLiteral("1 = 1"), true), november(), QStringLiteral("141.50") },
-                          fileSource(db.path()), messenger, dialog);
+        ListScene<FolderSaveDialog> s;
+        DetailWindow& list = s.open(QStringLiteral("1 = 1"), true, QStringLiteral("141.50"));
+        FolderSaveDialog& dialog = s.dialog;
+        RecordingMessenger& messenger = s.messenger;
         QVERIFY(waitForList(list));
         list.table()->sortByColumn(0, Qt::DescendingOrder);
         // the name offered: report, row and column made safe ("/" is no part of a file name), and the period
@@ -512,26 +525,18 @@ private Q_SLOTS:
 
     void aCancelledExportSaysSo()
     {
-        FixtureDb db;
-        addFiveOrders(db);
-        RecordingMessenger messenger;
-        CancellingSaveDialog dialog;
-        DetailWindow list({ fixtureDetail(QStringLiteral("1 = 1")), november(), QStringLiteral("5") },
-                          fileSource(db.path()), messenger, dialog);
+        ListScene s;
+        DetailWindow& list = s.open(QStringLiteral("1 = 1"), false, QStringLiteral("5"));
         QVERIFY(waitForList(list));
         list.exportWorkbook();
         list.exportCsv();
-        QCOMPARE(messenger.texts(), (QStringList { kExportCancelledMessage, kExportCancelledMessage }));
+        QCOMPARE(s.messenger.texts(), (QStringList { kExportCancelledMessage, kExportCancelledMessage }));
     }
 
     void aFigureThatDiffersIsSaidPlainly()
     {
-        FixtureDb db;
-        addFiveOrders(db);
-        RecordingMessenger messenger;
-        CancellingSaveDialog dialog;
-        DetailWindow list({ fixtureDetail(QStringLiteral("1 = 1"), true), november(), QStringLiteral("141.49") },
-                          fileSource(db.path()), messenger, dialog);
+        ListScene s;
+        DetailWindow& list = s.open(QStringLiteral("1 = 1"), true, QStringLiteral("141.49"));
         QVERIFY(waitForList(list));
         QVERIFY(!list.figureAgrees());
         QCOMPARE(list.closingLine(), QStringLiteral("合计：5 张　人工费：141.50　与报表中的“141.49”不符！"));
@@ -540,29 +545,26 @@ private Q_SLOTS:
 
     void closingDuringTheReadStopsIt()
     {
-        FixtureDb db;
-        addFiveOrders(db);
-        RecordingMessenger messenger;
-        CancellingSaveDialog dialog;
+        ListScene s;
         // a condition the database never finishes: only the interrupt ends it
         const QString endless = QStringLiteral(
             "PG派工单.编号 In (WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM c) SELECT x FROM c)");
-        auto list = std::make_unique<DetailWindow>(DetailSubject { fixtureDetail(endless), november(), QStringLiteral("5") },
-                                                   fileSource(db.path()), messenger, dialog);
+        s.open(endless, false, QStringLiteral("5"));
+        auto& list = s.list;
         list->show();
         QTest::qWait(200);
         QVERIFY(list->reading());
         QCOMPARE(list->findChild<ElidedLabel*>(QStringLiteral("detailStatus"))->fullText(), kReadingMessage);
         QVERIFY(!list->findChild<QPushButton*>(QStringLiteral("exportXlsx"))->isEnabled());
         list->exportCsv();
-        QCOMPARE(dialog.asked, 0);
+        QCOMPARE(s.dialog.asked, 0);
         QElapsedTimer clock;
         clock.start();
         QVERIFY(list->close());
         list.reset();
         QVERIFY(clock.elapsed() < 500);
         QTest::qWait(300);
-        QCOMPARE(messenger.texts(), QStringList { QStringLiteral("正在读取明细，请读完后再导出。") });
+        QCOMPARE(s.messenger.texts(), QStringList { QStringLiteral("正在读取明细，请读完后再导出。") });
     }
 
     void aFailedReadIsToldInTheProgramsForm_data()
@@ -577,12 +579,9 @@ private Q_SLOTS:
     {
         QFETCH(bool, fileGone);
         QFETCH(QString, where);
-        FixtureDb db;
-        addFiveOrders(db);
-        const QString path = fileGone ? db.path() + QStringLiteral(".gone") : db.path();
-        RecordingMessenger messenger;
-        CancellingSaveDialog dialog;
-        DetailWindow list({ fixtureDetail(where), november(), QStringLiteral("5") }, fileSource(path), messenger, dialog);
+        ListScene s;
+        DetailWindow& list = s.open(where, false, QStringLiteral("5"), fileGone ? s.db.path() + QStringLiteral(".gone") : QString());
+        RecordingMessenger& messenger = s.messenger;
         QVERIFY(waitForList(list));
         QVERIFY(!list.listed());
         QCOMPARE(messenger.messages.size(), 1);
@@ -591,7 +590,7 @@ private Q_SLOTS:
         QCOMPARE(list.model()->rowCount(), 0);
         list.exportWorkbook();
         QCOMPARE(messenger.texts().last(), QStringLiteral("明细未能读取，没有可导出的内容。"));
-        QCOMPARE(dialog.asked, 0);
+        QCOMPARE(s.dialog.asked, 0);
     }
 };
 
