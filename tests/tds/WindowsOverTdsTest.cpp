@@ -1,7 +1,8 @@
 // The real windows over the real client stack, offscreen: the same program once with its
 // settings pointing at the TDS test server (texts as code-page-936 VARCHAR) and once at the
 // embedded file it serves. The login with one and with several positions, each report window's
-// filter lists, a run, an export and the list of the orders behind a totals figure show the same on both.
+// filter lists, a run, an export and the list of the orders behind a totals figure show the same on both;
+// a link lost while a list is read is told in the program's own form.
 
 #include "DetailModel.h"
 #include "DetailWindow.h"
@@ -303,6 +304,20 @@ private Q_SLOTS:
         QCOMPARE(lists.first, lists.second);
         QVERIFY2(!lists.first.first().contains(QStringLiteral("不符")), qPrintable(lists.first.first()));
         QCOMPARE(tds.messenger.texts().size(), 1);
+
+        // a link lost while another list is read: told in the program's own form, nothing listed
+        QVERIFY(m_server.serve(m_db, QJsonObject { { "text", "varchar" }, { "collation", "Chinese_PRC_CI_AS" },
+                                                   { "faults", QJsonObject { { "drop", QJsonObject { { "statement", 0 }, { "rows", 0 } } } } } }));
+        auto* report = qobject_cast<ReportWindow*>(windows[0]);
+        int row = report->grid().fixedRows();
+        while (row < report->grid().rows() - 1 && !report->cellDetail(row, figure))
+            ++row;
+        DetailWindow* lost = report->openDetail(row, figure);
+        QVERIFY(lost && row < report->grid().rows() - 1);
+        QVERIFY(QTest::qWaitFor([lost] { return !lost->reading(); }, 30000));
+        QVERIFY(!lost->listed());
+        QCOMPARE(tds.messenger.texts().size(), 2);
+        QVERIFY2(tds.messenger.texts().last().startsWith(QStringLiteral("错误码: 20017")), qPrintable(tds.messenger.texts().last()));
     }
 };
 
