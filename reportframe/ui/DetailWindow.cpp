@@ -9,8 +9,11 @@
 #include "SafeFileName.h"
 #include "UiLook.h"
 
+#include <QAction>
+#include <QClipboard>
 #include <QCloseEvent>
 #include <QDir>
+#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
@@ -92,6 +95,14 @@ DetailWindow::DetailWindow(DetailSubject subject, DbConnection::Source source, M
     m_table->horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
     m_table->horizontalHeader()->setSortIndicator(-1, Qt::AscendingOrder);
     m_table->setSortingEnabled(true);
+    auto* copy = new QAction(m_table);
+    copy->setShortcut(QKeySequence::Copy);
+    copy->setShortcutContext(Qt::WidgetShortcut);
+    connect(copy, &QAction::triggered, this, [this] {
+        if (const QString text = selectionText(); !text.isEmpty())
+            QGuiApplication::clipboard()->setText(text);
+    });
+    m_table->addAction(copy);
 
     m_closing = new QLabel(this);
     m_closing->setObjectName(QStringLiteral("closingLine"));
@@ -198,6 +209,20 @@ void DetailWindow::readEnded(RunResult result, std::shared_ptr<DetailTable> read
     m_listed = true;
     for (QPushButton* b : { m_exportXlsx, m_exportCsv })
         b->setEnabled(true);
+}
+
+QString DetailWindow::selectionText() const
+{
+    QModelIndexList rows = m_table->selectionModel()->selectedRows();
+    std::sort(rows.begin(), rows.end(), [](const QModelIndex& a, const QModelIndex& b) { return a.row() < b.row(); });
+    QStringList lines;
+    for (const QModelIndex& row : rows) {
+        QStringList cells;
+        for (int c = 0; c < m_model->columnCount(); ++c)
+            cells << m_model->index(row.row(), c).data().toString();
+        lines << cells.join(QLatin1Char('\t'));
+    }
+    return lines.isEmpty() ? QString() : lines.join(QLatin1Char('\n')) + QLatin1Char('\n');
 }
 
 QString DetailWindow::closingLine() const

@@ -40,7 +40,8 @@ struct DetailSubject {
 // own (the window stays usable and can be closed meanwhile, which stops the read), shown in a
 // table sorted by any column, the closing line 合计 with the count and, for a sum, the figure
 // computed from the list as the report computes the cell (said plainly when it differs from the
-// cell), and the list exported to a workbook or a CSV file as every output is written.
+// cell), the selected orders copied with Ctrl+C, and the list exported to a workbook or a CSV file
+// as every output is written.
 class DetailWindow final : public QWidget, public ExportHost {
     Q_OBJECT
 public:
@@ -66,6 +67,8 @@ public:
     void exportWorkbook();
     // 导出CSV: the list as shown to a CSV file (UTF-8 with a byte-order mark) through the save dialog.
     void exportCsv();
+    // The selected orders as tab-separated lines in the shown order, as a spreadsheet pastes them.
+    QString selectionText() const;
 
     QSize sizeHint() const override;
 

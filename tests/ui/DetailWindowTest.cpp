@@ -21,6 +21,7 @@
 #include "UiFixture.h"
 
 #include <QApplication>
+#include <QClipboard>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QElapsedTimer>
@@ -521,6 +522,27 @@ private Q_SLOTS:
         QVERIFY(lines[2].contains(",\"'=HYPERLINK(\"\"x\"\")\","));
         QCOMPARE(lines[6], QByteArray("合计,5 张,,,,,,,,141.50\r"));
         QCOMPARE(QDir(dialog.folder.path()).entryList(QDir::Files | QDir::Hidden).size(), 2); // no part file left
+    }
+
+    void copiesTheSelectedOrders()
+    {
+        ListScene s;
+        DetailWindow& list = s.open(QStringLiteral("1 = 1"), true, QStringLiteral("141.50"));
+        list.show();
+        QVERIFY(waitForList(list));
+        list.table()->sortByColumn(9, Qt::DescendingOrder);
+        list.table()->selectRow(1);
+        list.table()->selectionModel()->select(list.table()->model()->index(0, 0),
+                                               QItemSelectionModel::Select | QItemSelectionModel::Rows);
+        list.table()->setFocus();
+        QTest::keySequence(list.table(), QKeySequence::Copy);
+        // the rows in the shown order, the largest labour cost first
+        const QStringList lines = QGuiApplication::clipboard()->text().split(QLatin1Char('\n'));
+        QCOMPARE(lines.size(), 3);
+        QVERIFY2(lines[0].startsWith(QStringLiteral("1\t")) && lines[0].endsWith(QStringLiteral("\t100")), qPrintable(lines[0]));
+        QVERIFY2(lines[1].startsWith(QStringLiteral("5\t")) && lines[1].endsWith(QStringLiteral("\t20")), qPrintable(lines[1]));
+        QCOMPARE(lines[0].count(QLatin1Char('\t')), 9);
+        QCOMPARE(lines[2], QString());
     }
 
     void aCancelledExportSaysSo()
