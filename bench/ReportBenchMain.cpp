@@ -3,10 +3,10 @@
 
 #include "ColumnIndexDatabase.h"
 #include "ReportBench.h"
+#include "SqliteFloor.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
-#include <QFile>
 #include <QFileInfo>
 #include <QLocale>
 
@@ -21,16 +21,6 @@ void say(const QString& text)
 {
     std::fprintf(stderr, "%s\n", text.toUtf8().constData());
     std::fflush(stderr);
-}
-
-// Reads the file once, so that the first timed run does not pay for the disk.
-void warmFile(const QString& path)
-{
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly))
-        return;
-    while (!f.read(1 << 20).isEmpty()) {
-    }
 }
 
 } // namespace
@@ -80,7 +70,7 @@ int main(int argc, char** argv)
     const ReportBench::Period year { QStringLiteral("year"), last.addYears(-1).addDays(1), last };
     for (const QString& file : { o.db, o.plainDb, o.columnDb })
         if (!file.isEmpty())
-            warmFile(file);
+            SqliteFloor::warmFile(file);
 
     ReportBench bench(o);
     bool failed = false;

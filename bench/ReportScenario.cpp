@@ -63,7 +63,8 @@ ReportScenario::Run ReportScenario::run()
         out.error = refused->message;
     } else {
         TypeAnalysis boxes;
-        if (const DbStatus s = m_report->run(db, RunInput { criteria, true, m_state.categories }, m_grid, boxes))
+        m_input = RunInput { criteria, true, m_state.categories };
+        if (const DbStatus s = m_report->run(db, m_input, m_grid, boxes))
             out.error = reportErrorText(*s);
     }
     out.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count();

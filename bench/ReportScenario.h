@@ -37,6 +37,12 @@ public:
     // Whether the program's connection builds automatic indexes (PRAGMA automatic_index).
     bool automaticIndexes() const;
 
+    // The report, its grid and what its last run read, for what follows a run (a cell's list).
+    const Report& report() const { return *m_report; }
+    const ReportGrid& grid() const { return m_grid; }
+    const RunInput& input() const { return m_input; }
+    // The program's connection, open after prepare().
+    DbConnection& connection() { return *m_session.connection; }
 
 private:
     class Quiet : public Messenger {
@@ -54,6 +60,7 @@ private:
     Quiet m_messenger;
     FilterState m_state;
     ReportGrid m_grid;
+    RunInput m_input;
 };
 
 } // namespace trellum::bench

@@ -76,6 +76,15 @@ SqliteFloor::Replay SqliteFloor::replay(const std::vector<std::string>& statemen
     return out;
 }
 
+void SqliteFloor::warmFile(const QString& path)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        return;
+    while (!f.read(1 << 20).isEmpty()) {
+    }
+}
+
 void SqliteFloor::setAutomaticIndexes(bool on)
 {
     sqlite3_exec(m_db.get(), on ? "PRAGMA automatic_index = ON" : "PRAGMA automatic_index = OFF", nullptr, nullptr, nullptr);

@@ -45,6 +45,9 @@ public:
     // EXPLAIN QUERY PLAN of one statement: one line per step, indented by its depth.
     QStringList queryPlan(const QString& statement);
 
+    // Reads a database file once, so that the first timed run does not pay for the disk.
+    static void warmFile(const QString& path);
+
     // The statements as UTF-8, converted before any timing starts.
     static std::vector<std::string> utf8(const QStringList& statements);
 

@@ -51,14 +51,16 @@ int DbCursor::indexOf(const QString& field) const
 
 QVariant DbCursor::at(const QString& field) const
 {
-    if (m_buffered) {
-        const int i = m_record.indexOf(field);
-        return i < 0 || m_next == 0 || m_next > m_rows.size() ? QVariant() : m_rows[m_next - 1].value(i);
-    }
-    if (!m_query)
+    return valueAt(indexOf(field));
+}
+
+QVariant DbCursor::valueAt(int index) const
+{
+    if (index < 0)
         return {};
-    const int i = m_query->record().indexOf(field);
-    return i < 0 ? QVariant() : m_query->value(i);
+    if (m_buffered)
+        return m_next == 0 || m_next > m_rows.size() ? QVariant() : m_rows[m_next - 1].value(index);
+    return m_query ? m_query->value(index) : QVariant();
 }
 
 bool DbCursor::isNull(const QString& field) const

@@ -39,6 +39,8 @@ public:
     QVariant value(const QString& field) const;
     // Index of a field, -1 when the result has no such column.
     int indexOf(const QString& field) const;
+    // The field at an index of indexOf(), without looking its name up; invalid out of range.
+    QVariant valueAt(int index) const;
 
 private:
     friend class DbConnection;

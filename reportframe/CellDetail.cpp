@@ -76,17 +76,34 @@ DbStatus readDetail(DbConnection& db, const CellDetail& detail, DetailTable& tab
     if (detail.parts.empty())
         return std::nullopt;
     DbCursor cur = db.select(detail.statement());
-    const QStringList fields = detailColumns();
+    // the fields are found by name once, then read by place: a long list reads many
+    std::vector<int> fields;
+    for (const QString& f : detailColumns())
+        fields.push_back(cur.indexOf(f));
+    std::vector<int> contributions;
+    for (qsizetype k = 0; k < detail.contributionNames.size(); ++k)
+        contributions.push_back(cur.indexOf(QStringLiteral("贡献") + QString::number(k)));
+    const int group = cur.indexOf(QStringLiteral("分组"));
+    // a field's value, NULL as an invalid value
+    auto read = [&cur](int index) {
+        const QVariant v = cur.valueAt(index);
+        return v.isValid() && !v.isNull() ? v : QVariant();
+    };
     while (cur.next()) {
         QVariantList row;
-        for (const QString& f : fields)
-            row << (cur.isNull(f) ? QVariant() : cur.value(f));
-        for (qsizetype k = 0; k < detail.contributionNames.size(); ++k) {
-            const QString f = QStringLiteral("贡献") + QString::number(k);
-            row << (cur.isNull(f) ? QVariant() : QVariant(cur.number(f)));
+        row.reserve(qsizetype(fields.size() + contributions.size()));
+        for (int f : fields)
+            row << read(f);
+        for (int f : contributions) {
+            const QVariant v = read(f);
+            bool ok = false;
+            const double d = v.toDouble(&ok);
+            row << (v.isValid() ? QVariant(ok ? d : 0.0) : QVariant());
         }
         table.rows.push_back(row);
-        table.groups.push_back((long long)cur.number(QStringLiteral("分组")));
+        bool ok = false;
+        const double g = read(group).toDouble(&ok);
+        table.groups.push_back(ok ? (long long)g : 0);
     }
     if (cur.failed())
         table = DetailTable { table.headers, {}, {} };
@@ -196,6 +213,15 @@ QString officeRowsTable(const std::vector<QStringList>& keys)
     for (const QStringList& k : keys)
         rows.push_back({ sqlQuote(k.value(0)) });
     return sqlLiteralTable({ QStringLiteral("管理处码") }, rows);
+}
+
+DetailPart officeRowsPart(const QString& from, const QString& where, const std::vector<QStringList>& keys)
+{
+    // the rows joined after the orders and matched in the condition: the embedded database then
+    // reads the orders once for all the rows, not once per row (a totals row has many)
+    return { .from = from + QStringLiteral(" Cross Join (") + officeRowsTable(keys) + QStringLiteral(") R"),
+             .where = QStringLiteral("(") + where + QStringLiteral(") And 管理处 = R.管理处码"),
+             .group = QStringLiteral("R.序") };
 }
 
 } // namespace trellum

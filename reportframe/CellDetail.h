@@ -89,5 +89,8 @@ std::vector<QStringList> keysBehind(const ReportGrid& grid, int row, int nameCol
 
 // The rows table of the office reports: 序 and 管理处码 for each keyed row, for a join on 管理处.
 QString officeRowsTable(const std::vector<QStringList>& keys);
+// A part of the orders of `from` meeting `where` that belong to the office rows of `keys` (R, the
+// rows table), each marked with its row's place.
+DetailPart officeRowsPart(const QString& from, const QString& where, const std::vector<QStringList>& keys);
 
 } // namespace trellum

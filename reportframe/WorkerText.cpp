@@ -61,10 +61,24 @@ QString sharedItemHours()
     return QStringLiteral("维修工时*B.数量/(len(维修人)-LEN(replace(维修人,',',''))+1)");
 }
 
-QString sharedOrderHours()
+QString sharedHoursStatement(const QString& from, const QString& where, bool perOrder)
 {
-    return QStringLiteral("(Select SUM(") + sharedItemHours()
-        + QStringLiteral(") From pg维修人工费清单 B Where PG派工单.编号=B.任务单编号)");
+    // a join the database answers with one pass over the items (or an index of its own built
+    // once), where a look-up per order reads them all again for every order without an index
+    const QString keys = perOrder ? QStringLiteral("W.序, PG派工单.编号") : QStringLiteral("W.序");
+    return QStringLiteral("Select ") + (perOrder ? QStringLiteral("W.序 As 序, PG派工单.编号 As 单号") : keys)
+        + QStringLiteral(", SUM(") + sharedItemHours() + QStringLiteral(") as 平均工时 From ") + from
+        + QStringLiteral(" left Join pg维修人工费清单 B on 编号=任务单编号 where ") + where + QStringLiteral(" group by ") + keys;
+}
+
+DetailPart sharedHoursPart(const QString& from, const QString& where, const QStringList& more)
+{
+    // the hours per worker and order first, then each order's own columns by its 编号; the
+    // cross join keeps that order on the embedded database, which seeks each order by its key
+    return { .from = QStringLiteral("(") + sharedHoursStatement(from, where, true) + QStringLiteral(") G Cross Join PG派工单"),
+             .where = QStringLiteral("PG派工单.编号 = G.单号"),
+             .group = QStringLiteral("G.序"),
+             .contributions = QStringList { QStringLiteral("G.平均工时") } + more };
 }
 
 QStringList workerKey(const WorkerRecord& worker)

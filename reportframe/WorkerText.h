@@ -1,5 +1,6 @@
 #pragma once
 
+#include "CellDetail.h"
 #include "Criteria.h"
 #include "DbConnection.h"
 
@@ -47,8 +48,13 @@ QString workerTable(const std::vector<WorkerRecord>& workers);
 // One labour item's hours shared among the order's workers (the commas of 维修人 plus one), over
 // the order joined to its labour items as B.
 QString sharedItemHours();
-// The man-hours an order credits each of its workers: its labour items' shared hours added up.
-QString sharedOrderHours();
+// The labour items' shared hours (平均工时) of the orders of `from` (the orders cross-joined to
+// the workers W) meeting `where`, added up per worker (column 序) or, `perOrder`, per worker and
+// order (序 and 单号, the order's 编号): the labour items are joined once for the whole statement.
+QString sharedHoursStatement(const QString& from, const QString& where, bool perOrder);
+// A list's part of the orders of `from` meeting `where`, each marked with its worker's place (序)
+// and contributing its shared hours for him, then the expressions `more` over PG派工单.
+DetailPart sharedHoursPart(const QString& from, const QString& where, const QStringList& more);
 
 // The key a worker's grid rows keep (his code and region), and the worker it names back.
 QStringList workerKey(const WorkerRecord& worker);

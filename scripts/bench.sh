@@ -3,7 +3,7 @@
 # programs (Release, in build-bench), builds the 1,000,000-order demo databases into bench/cache/
 # once (again only when the generator, the schema or the options change), runs every benchmark and
 # writes bench/results.json and docs/benchmarks.md. Not part of the test command.
-#   BENCH_RUNS=N       timed runs of each figure (default 7; start-ups 5)
+#   BENCH_RUNS=N       timed runs of each figure (default 7; start-ups 5, the lists behind a figure 3)
 #   BENCH_BUILD_DIR    the build folder (default build-bench)
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -16,7 +16,7 @@ bash scripts/install-deps.sh
 build=${BENCH_BUILD_DIR:-build-bench}
 runs=${BENCH_RUNS:-7}
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF >/dev/null
-targets=(trellum-demo-db trellum-bench-reports trellum-bench-export trellum-bench-print trellum-bench-summary)
+targets=(trellum-demo-db trellum-bench-reports trellum-bench-details trellum-bench-export trellum-bench-print trellum-bench-summary)
 startup=0
 known=$(cmake --build "$build" --target help)
 if grep -q '^trellum-bench-startup:' <<<"$known"; then
@@ -46,6 +46,9 @@ rm -f "$cache"/part-*.json
 echo "bench: report runs"
 "$build/bench/trellum-bench-reports" --db "$db" --plain-db "$plain" --column-db "$columns" --runs "$runs" \
   --many-offices-db "$cache/offices-20k-$fingerprint.db" --part "$cache/part-reports.json"
+echo "bench: the lists behind a figure"
+"$build/bench/trellum-bench-details" --db "$db" --plain-db "$plain" --runs "$(( runs < 3 ? runs : 3 ))" \
+  --part "$cache/part-details.json"
 echo "bench: export"
 "$build/bench/trellum-bench-export" --out "$cache/export" --runs "$runs" --reader tests/workbook/read_workbook.py \
   --part "$cache/part-export.json"

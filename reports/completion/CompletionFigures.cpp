@@ -156,10 +156,8 @@ std::optional<CellDetail> CompletionReport::cellDetail(const RunInput& input, co
     const std::vector<QStringList> keys = keysBehind(grid, row, 1, QStringLiteral("合计"));
     CellDetail detail = namedCell(info().title, grid, row, col, 1);
     // each office row counts the orders of its own office, the totals row those of every office row
-    detail.parts.push_back({ .from = QStringLiteral("PG派工单 Inner Join (") + officeRowsTable(keys)
-                                 + QStringLiteral(") R On 管理处 = R.管理处码"),
-                             .where = completedOrders(input.criteria, *extra) + QStringLiteral(" And 编号 Is Not Null"),
-                             .group = QStringLiteral("R.序") });
+    detail.parts.push_back(
+        officeRowsPart(QStringLiteral("PG派工单"), completedOrders(input.criteria, *extra) + QStringLiteral(" And 编号 Is Not Null"), keys));
     return detail;
 }
 

@@ -98,8 +98,7 @@ QString LedgerReport::figuresStatement(const ReportCriteria& c, const std::vecto
     const QString costs = QStringLiteral("Select W.序, SUM(") + kOrderMaterial
         + QStringLiteral(") as 材料费实际, SUM(PG派工单.人工费) as 人工费实际") + from + where + QStringLiteral(" group by W.序");
     // each labour item's hours shared among the workers of the order (commas + 1)
-    const QString hours = QStringLiteral("Select W.序, SUM(") + sharedItemHours() + QStringLiteral(") as 平均工时")
-        + from + QStringLiteral(" left Join pg维修人工费清单 B on 编号=任务单编号") + where + QStringLiteral(" group by W.序");
+    const QString hours = sharedHoursStatement(workersFrom(workers), workerOrders(c), false);
     return QStringLiteral("Select A1.序, A1.材料费实际, A2.平均工时, A1.人工费实际 From (") + costs
         + QStringLiteral(") A1 Inner Join (") + hours + QStringLiteral(") A2 On A1.序 = A2.序");
 }
@@ -130,10 +129,8 @@ std::optional<CellDetail> LedgerReport::cellDetail(const RunInput& input, const 
     detail.contributionNames = { QStringLiteral("工时分摊"), QStringLiteral("人工费"), QStringLiteral("材料费") };
     detail.rule = { summed, QStringLiteral("0.00") };
     if (!workers.empty())
-        detail.parts.push_back({ .from = workersFrom(workers),
-                                 .where = workerOrders(input.criteria),
-                                 .group = QStringLiteral("W.序"),
-                                 .contributions = { sharedOrderHours(), QStringLiteral("PG派工单.人工费"), kOrderMaterial } });
+        detail.parts.push_back(sharedHoursPart(workersFrom(workers), workerOrders(input.criteria),
+                                               { QStringLiteral("PG派工单.人工费"), kOrderMaterial }));
     return detail;
 }
 

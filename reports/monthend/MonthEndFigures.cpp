@@ -212,7 +212,7 @@ std::optional<CellDetail> MonthEndReport::cellDetail(const RunInput& input, cons
         return std::nullopt;
     const std::vector<QStringList> keys = keysBehind(grid, row, 1, QStringLiteral("合计"));
     CellDetail detail = namedCell(info().title, grid, row, col, 1);
-    detail.parts = detailParts(input.criteria, col, input.categories, officeRowsTable(keys));
+    detail.parts = detailParts(input.criteria, col, input.categories, keys);
     // a category column of a category not ticked counts no orders: its list is empty
     if (detail.parts.empty() && col < kStandardColumns)
         return std::nullopt;

@@ -182,9 +182,8 @@ const CountColumn kCountColumns[] = {
 } // namespace
 
 std::vector<DetailPart> MonthEndReport::detailParts(const ReportCriteria& c, int col, const CategoryTable& categories,
-                                                    const QString& rowsTable)
+                                                    const std::vector<QStringList>& officeKeys)
 {
-    const QString from = QStringLiteral(" Inner Join (") + rowsTable + QStringLiteral(") R On 管理处 = R.管理处码");
     std::vector<DetailPart> parts;
     // the 合计 columns add up the three housing columns before them
     const std::vector<int> cols = col == 10 ? std::vector<int> { 7, 8, 9 }
@@ -194,25 +193,24 @@ std::vector<DetailPart> MonthEndReport::detailParts(const ReportCriteria& c, int
         for (const CountColumn& cc : kCountColumns) {
             if (cc.col != one)
                 continue;
-            const bool housing = cc.from == &kHousingFrom;
-            parts.push_back({ .from = *cc.from + from,
-                              .where = withCriteria(kCountedOrders + QStringLiteral(" And ") + *cc.narrowing
-                                                        + QStringLiteral(" And ") + QString::fromUtf16(cc.count->condition)
-                                                        + QStringLiteral(" And 编号 Is Not Null"),
-                                                    c),
-                              .group = QStringLiteral("R.序"),
-                              .housing = housing ? QStringLiteral("FWXZ_xz") : QString() });
+            DetailPart part = officeRowsPart(*cc.from,
+                                             withCriteria(kCountedOrders + QStringLiteral(" And ") + *cc.narrowing
+                                                              + QStringLiteral(" And ") + QString::fromUtf16(cc.count->condition)
+                                                              + QStringLiteral(" And 编号 Is Not Null"),
+                                                          c),
+                                             officeKeys);
+            if (cc.from == &kHousingFrom)
+                part.housing = QStringLiteral("FWXZ_xz");
+            parts.push_back(part);
         }
     }
     const int j = col - kStandardColumns;
     if (j >= 0 && std::size_t(j) < categories.size() && c.tickedCategoryCodes.contains(categories[std::size_t(j)].code)) {
         ReportCriteria only = c;
         only.categoryCodes = sqlQuote(categories[std::size_t(j)].code);
-        parts.push_back({ .from = kOrdersFrom + from,
-                          .where = withCriteria(kCategoryOrders + QStringLiteral(" And 报修类别编号 = {categories} And 编号 Is "
-                                                                                 "Not Null"),
-                                                only),
-                          .group = QStringLiteral("R.序") });
+        parts.push_back(officeRowsPart(
+            kOrdersFrom, withCriteria(kCategoryOrders + QStringLiteral(" And 报修类别编号 = {categories} And 编号 Is Not Null"), only),
+            officeKeys));
     }
     return parts;
 }

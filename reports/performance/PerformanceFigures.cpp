@@ -129,9 +129,7 @@ QString ledOrders(const ReportCriteria& c)
 QString PerformanceReport::figuresStatement(const ReportCriteria& c, const std::vector<WorkerRecord>& workers)
 {
     const QString from = QStringLiteral(" From ") + workersFrom(workers);
-    const QString hours = QStringLiteral("Select W.序, SUM(") + sharedItemHours() + QStringLiteral(") as 平均工时") + from
-        + QStringLiteral(" left Join pg维修人工费清单 B on 编号=任务单编号 where ") + creditedOrders(c)
-        + QStringLiteral(" group by W.序");
+    const QString hours = sharedHoursStatement(workersFrom(workers), creditedOrders(c), false);
     const QString orders = QStringLiteral("Select W.序, Count(编号) As 张数") + from + QStringLiteral(" Where ") + ledOrders(c)
         + QStringLiteral(" group by W.序");
     return QStringLiteral("Select H.序, H.平均工时, N.张数 From (") + hours + QStringLiteral(") H Left Join (") + orders
@@ -151,13 +149,13 @@ std::optional<CellDetail> PerformanceReport::cellDetail(const RunInput& input, c
     if (col == 15) {
         detail.contributionNames = { QStringLiteral("工时分摊") };
         detail.rule = { 0, QStringLiteral("0.00") };
-    }
-    if (!workers.empty())
+        if (!workers.empty())
+            detail.parts.push_back(sharedHoursPart(workersFrom(workers), creditedOrders(input.criteria), {}));
+    } else if (!workers.empty()) {
         detail.parts.push_back({ .from = workersFrom(workers),
-                                 .where = col == 15 ? creditedOrders(input.criteria)
-                                                    : ledOrders(input.criteria) + QStringLiteral(" And 编号 Is Not Null"),
-                                 .group = QStringLiteral("W.序"),
-                                 .contributions = col == 15 ? QStringList { sharedOrderHours() } : QStringList() });
+                                 .where = ledOrders(input.criteria) + QStringLiteral(" And 编号 Is Not Null"),
+                                 .group = QStringLiteral("W.序") });
+    }
     return detail;
 }
 
