@@ -2,13 +2,15 @@
 // [--screen-tag TAG]: opens the program's windows on a database, goes through a login with a
 // position list, opens each report window from the menu, runs it over the region's offices or
 // workers and every category from --from to --to (by default the demo database's November 2026),
-// and saves a picture of each step: login.png, positions.png, main.png and one PNG per report
-// (completion, ledger, performance, monthend). Messages are written to standard error and
+// and saves a picture of each step: login.png, positions.png, main.png, one PNG per report
+// (completion, ledger, performance, monthend) and detail.png, the list of the orders behind the
+// month-end's 本月报修 total beside its report. Messages are written to standard error and
 // answered with OK. With --screen-tag the windows keep the size and place the program gives them
 // on the screen it runs on, and only main-TAG.png and the reports' NAME-TAG.png are saved.
 
 #include "AppSession.h"
 #include "CategoryBox.h"
+#include "DetailWindow.h"
 #include "DesktopSetup.h"
 #include "FilterPanel.h"
 #include "LoginWindow.h"
@@ -25,9 +27,11 @@
 #include <QDir>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QSettings>
 #include <QTemporaryDir>
+#include <QThread>
 
 #include <cstdio>
 
@@ -82,6 +86,38 @@ void prepareAndRun(ReportWindow* window, const std::pair<QDate, QDate>& period)
     panel->categoryBox()->selectAll()->setChecked(true);
     panel->categoryBox()->SelectAllCategories();
     window->pressRun();
+    // the run goes on a thread of the window's own: its result is drawn once it has ended
+    while (window->running()) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+        QThread::msleep(5);
+    }
+}
+
+// The list of the orders behind the month-end's 本月报修 total, beside its report in the main window.
+bool saveList(MainWindow* main, const QDir& out)
+{
+    ReportWindow* report = main->reportWindow(ReportKind::MonthEnd);
+    auto* frame = report ? qobject_cast<QMdiSubWindow*>(report->parentWidget()) : nullptr;
+    if (!frame)
+        return false;
+    main->resize(1700, 900);
+    frame->showNormal();
+    settle();
+    const QSize room = frame->mdiArea()->viewport()->size();
+    const int reportWidth = std::max(frame->minimumSizeHint().width(), room.width() * 11 / 20);
+    frame->setGeometry(0, 0, reportWidth, room.height());
+    DetailWindow* list = report->openDetail(report->grid().rows() - 1, 3);
+    auto* listFrame = list ? qobject_cast<QMdiSubWindow*>(list->parentWidget()) : nullptr;
+    if (!listFrame) {
+        std::fprintf(stderr, "trellum-screenshots: the month-end total offers no list\n");
+        return false;
+    }
+    listFrame->setGeometry(reportWidth, 0, room.width() - reportWidth, room.height());
+    while (list->reading()) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+        QThread::msleep(5);
+    }
+    return save(main, out, QStringLiteral("detail"));
 }
 
 } // namespace
@@ -171,5 +207,7 @@ int main(int argc, char** argv)
         if (frame && !tag.isEmpty())
             frame->close(); // each window as it opens, not over the one before
     }
+    if (tag.isEmpty())
+        ok = saveList(main, out) && ok;
     return ok ? 0 : 1;
 }

@@ -3,6 +3,7 @@
 #include "Criteria.h"
 #include "DbSettings.h"
 #include "ReportKind.h"
+#include "SafeFileName.h"
 
 #include <QDate>
 #include <QStringList>
@@ -63,12 +64,6 @@ struct CloseCallbacks {
 
 // The parallel connections of a close when none are asked for: the cores, at most 4.
 int defaultCloseJobs();
-
-// A name the file system can hold, made of a text from the data: '/', '\', NUL, the control
-// characters and : * ? " < > | (which other systems' file shares refuse) become '_'; blanks and
-// dots at either end are dropped (a name of dots alone would be the folder itself or its parent);
-// what is left is cut to 200 bytes of UTF-8 on a character's edge; an empty name becomes "_".
-QString safeFileName(const QString& name);
 
 // The month-end close: every chosen report of every chosen region, each run on a connection of
 // its worker's own and written under DIR/<region code> <region name>/ with a close.json per region.

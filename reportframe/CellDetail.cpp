@@ -3,6 +3,8 @@
 #include "CellText.h"
 #include "SqlText.h"
 
+#include <QDateTime>
+
 #include <cmath>
 #include <map>
 
@@ -146,6 +148,14 @@ QString detailText(const QVariant& value)
     case QMetaType::UInt:
     case QMetaType::ULongLong:
         return plainNumber(value.toDouble());
+    case QMetaType::QDateTime: {
+        // a server's date-time value as the embedded file writes its days
+        const QDateTime moment = value.toDateTime();
+        return moment.toString(moment.time().msec() ? QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz")
+                                                    : QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+    }
+    case QMetaType::QDate:
+        return value.toDate().toString(QStringLiteral("yyyy-MM-dd"));
     default:
         return value.toString();
     }

@@ -73,7 +73,8 @@ QString detailFigure(const CellDetail& detail, const DetailTable& table);
 // The title of a list: report, row, column and the run's criteria (region, period, categories).
 QString detailTitle(const CellDetail& detail, const ReportCriteria& criteria);
 
-// A value of the list as its cell shows it: "" for NULL, a number as plain decimal text.
+// A value of the list as its cell shows it: "" for NULL, a number as plain decimal text, a day and
+// time as "yyyy-MM-dd HH:mm:ss".
 QString detailText(const QVariant& value);
 
 // The list as a grid for the outputs: one header row of the captions, a row per order, and the

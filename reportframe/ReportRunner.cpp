@@ -171,7 +171,7 @@ RunResult ReportRunner::Shared::runJob(DbConnection& own, RunJob& job)
         post([report = progress, sent = own.statementsSent() - before] { report(sent); });
     });
     result.grid = std::move(job.grid);
-    result.status = job.report->run(own, job.input, result.grid, result.boxes);
+    result.status = job.task ? job.task(own) : job.report->run(own, job.input, result.grid, result.boxes);
     own.setStatementObserver({});
     result.stopped = stopAsked;
     return result;

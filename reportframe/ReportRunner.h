@@ -28,6 +28,9 @@ struct RunJob {
     const Report* report = nullptr;
     RunInput input;
     ReportGrid grid;
+    // Other work in place of the report's run (a figure's list): it reads on the runner's
+    // connection into what it holds and says how that went.
+    std::function<DbStatus(DbConnection&)> task {};
 };
 
 // A report window's database worker: a thread with a connection of its own, opened on the same

@@ -47,6 +47,7 @@ FlexGrid::FlexGrid(QWidget* parent)
     frozenCorner()->raise();
     connect(horizontalScrollBar(), &QScrollBar::valueChanged, frozenRows()->horizontalScrollBar(), &QScrollBar::setValue);
     connect(verticalScrollBar(), &QScrollBar::valueChanged, frozenColumn()->verticalScrollBar(), &QScrollBar::setValue);
+    connect(this, &QAbstractItemView::doubleClicked, this, &FlexGrid::requestDetail);
 }
 
 FlexGrid::~FlexGrid()
@@ -252,12 +253,43 @@ void FlexGrid::keyPressEvent(QKeyEvent* event)
         event->accept();
         return;
     }
+    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && offersDetail(currentIndex())) {
+        requestDetail(currentIndex());
+        event->accept();
+        return;
+    }
     QTableView::keyPressEvent(event);
+}
+
+void FlexGrid::setDetailOffer(std::function<bool(int row, int col)> offered)
+{
+    m_detailOffered = std::move(offered);
+}
+
+bool FlexGrid::offersDetail(const QModelIndex& cell) const
+{
+    return cell.isValid() && m_detailOffered && m_detailOffered(cell.row(), cell.column());
+}
+
+void FlexGrid::requestDetail(const QModelIndex& cell)
+{
+    if (offersDetail(cell))
+        Q_EMIT detailRequested(cell.row(), cell.column());
 }
 
 void FlexGrid::contextMenuEvent(QContextMenuEvent* event)
 {
+    // The list behind the cell under the pointer (none for a frozen header or name cell), or
+    // behind the current cell when the menu comes from the keyboard.
+    QModelIndex cell = currentIndex();
+    if (event->reason() == QContextMenuEvent::Mouse)
+        cell = childAt(mapFromGlobal(event->globalPos())) == viewport() ? indexAt(viewport()->mapFromGlobal(event->globalPos()))
+                                                                         : QModelIndex();
     QMenu menu(this);
+    QAction* detail = menu.addAction(QStringLiteral("查看明细"), this, [this, cell] { requestDetail(cell); });
+    detail->setObjectName(QStringLiteral("查看明细"));
+    detail->setEnabled(offersDetail(cell));
+    menu.addSeparator();
     QAction* copy = menu.addAction(QStringLiteral("复制"), this, &FlexGrid::copySelection);
     copy->setObjectName(QStringLiteral("复制"));
     copy->setShortcut(QKeySequence::Copy);

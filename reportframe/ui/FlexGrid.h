@@ -6,6 +6,7 @@
 #include <QTableView>
 
 #include <array>
+#include <functional>
 #include <map>
 #include <vector>
 
@@ -47,10 +48,16 @@ public:
     QString selectionText() const;
     // Copies selectionText() to the clipboard.
     void copySelection();
+    // Which cells offer the list of the orders behind them (double-click, Enter, 查看明细).
+    void setDetailOffer(std::function<bool(int row, int col)> offered);
+    // Whether `cell` offers its list now.
+    bool offersDetail(const QModelIndex& cell) const;
 
 Q_SIGNALS:
     // 导出Excel was chosen in the context menu.
     void exportRequested();
+    // The list behind a cell that offers one was asked for.
+    void detailRequested(int row, int col);
     // The user moved the current cell; the grid's row and col are already set to it.
     void currentCellChanged(int row, int col);
 
@@ -76,6 +83,7 @@ private:
     int edgeAt(const QTableView* view, int x) const;
     bool resizeFromHeader(QTableView* view, QEvent* event);
     void setColumnWidthEverywhere(int col, int px);
+    void requestDetail(const QModelIndex& cell);
 
     ReportGrid* m_grid = nullptr;
     GridModel* m_model = nullptr;
@@ -86,6 +94,7 @@ private:
     int m_resizing = -1;             // the column whose edge is being dragged
     int m_resizeFrom = 0;            // where the drag started (global x) ...
     int m_resizeWidth = 0;           // ... and the column's width then
+    std::function<bool(int, int)> m_detailOffered;
 };
 
 } // namespace trellum

@@ -95,6 +95,8 @@ void ReportWindow::buildResultArea()
     m_view->setGrid(&m_grid);
     connect(m_view, &FlexGrid::currentCellChanged, this, [this] { HighlightCurrentRow(); });
     connect(m_view, &FlexGrid::exportRequested, this, [this] { exportGrid(); });
+    m_view->setDetailOffer([this](int row, int col) { return cellDetail(row, col).has_value(); });
+    connect(m_view, &FlexGrid::detailRequested, this, [this](int row, int col) { openDetail(row, col); });
 
     m_titleBox = band(QStringLiteral("Picture4"), false, m_resultArea);
     Twips::place(m_titleBox, 0, 75, 2955, 465);

@@ -22,6 +22,8 @@ class QPushButton;
 
 namespace trellum {
 
+class DetailWindow;
+class DetailWindows;
 class FilterPanel;
 class FlexGrid;
 
@@ -66,6 +68,11 @@ public:
     void stopRun();
     // Whether a run goes.
     bool running() const { return m_running; }
+    // The orders behind the figure at `row`, `col` of the grid the last run filled; nothing before
+    // a run, while one goes, and for a cell whose figure does not come from orders.
+    std::optional<CellDetail> cellDetail(int row, int col) const;
+    // Opens the list of that figure in a window of its own, or raises the one open for it.
+    DetailWindow* openDetail(int row, int col);
 
     const ReportInfo& info() const { return m_info; }
     const Report* report() const { return m_report; }
@@ -134,6 +141,8 @@ private:
     ReportGrid m_grid;
     ReportCriteria m_criteria;
     std::optional<ReportCriteria> m_lastRun;
+    int m_filledRuns = 0;                  // the runs that filled the grid, naming the lists' runs
+    DetailWindows* m_details = nullptr;    // the lists opened, made at the first
     RowHighlighter m_highlighter;
     std::unique_ptr<ReportRunner> m_runner; // made at the first run
     bool m_running = false;

@@ -142,6 +142,7 @@ void ReportWindow::runEnded(RunResult result)
     }
     m_grid.takeOver(std::move(result.grid));
     m_lastRun = m_pendingRun;
+    ++m_filledRuns;
     m_lastRunStatements = m_runStatements;
     if (m_typeAnalysis)
         m_typeAnalysis->setBoxes(result.boxes);

@@ -266,9 +266,9 @@ class Scenario:
         return p.wait("the save dialog", lambda s: next(
             (t for t in s["windows"] if t["class"] == "QFileDialog"), None))
 
-    def export_to(self, window, path):
+    def export_to(self, window, path, button="Command2"):
         p = self.p
-        p.click(p.find("Command2", under=window))
+        p.click(p.find(button, under=window))
         dialog = self.save_dialog()
         edit = next(w for w in dialog["widgets"] if w["name"] == "fileNameEdit")
         p.click(edit)
@@ -405,6 +405,50 @@ class Scenario:
         if len(lines) < 2 or any(line.count("\t") != lines[0].count("\t") or "\t" not in line for line in lines):
             self.fail(f"{window}: the copied rectangle pasted as {pasted!r}")
         step(f"  copied and pasted {len(lines)} rows: {pasted!r}")
+
+    def figure_list(self, window, docs):
+        """Double-clicks the first office's first figure: the list of the orders behind it opens
+        beside the report, its closing line agrees with the cell, and it exports to a CSV file."""
+        p = self.p
+        corner = Program.find_in(p.probe(), "frozenCorner", under=window)
+        if corner is None:
+            raise Failure(f"{window}: no frozen header corner to find the first figure by")
+        x, y, w, h = corner["rect"]
+        p.move(x + w + 20, y + h + 8)
+        self.p.desktop.xdotool("click", "--repeat", "2", "--delay", "80", 1)
+        closing = p.wait("the list's closing line", lambda s: (lambda c: c if c and c.get("text", "").startswith("合计：")
+                                                                   else None)(Program.find_in(s, "closingLine", under="frmDetail")),
+                         timeout=60)
+        own = Program.find_in(p.snapshot, "frmDetail")
+        frames = [t for t in Program.widgets(p.snapshot) if t["class"] == "QMdiSubWindow" and inside(own["rect"], t["rect"])]
+        frame = min(frames, key=lambda t: t["rect"][2] * t["rect"][3], default=None)
+        title = (frame or {}).get("title", "")
+        step(f"  list: {title} / {closing['text']}")
+        if "报修簿月底汇总表" not in title:
+            self.fail(f"the list's title does not name its report: {title!r}")
+        if "不符" in closing["text"]:
+            self.fail(f"the list does not give the cell's figure back: {closing['text']}")
+        count = int(re.match(r"合计：(\d+) 张", closing["text"]).group(1))
+        table = Program.find_in(p.snapshot, "detailTable", under="frmDetail")
+        if table is None or table.get("rows") != count:
+            self.fail(f"the list shows {table and table.get('rows')} rows, its closing line {count}")
+        path = os.path.join(docs, "figure-list.csv")
+        if os.path.exists(path):
+            os.remove(path)  # left by a run kept with --keep: no question about replacing it
+        self.export_to("frmDetail", path, "exportCsv")
+        title, text = self.ok()
+        if "成功" not in text or not os.path.isfile(path):
+            self.fail(f"the list's export to {path} said: {text}")
+            return
+        with open(path, "rb") as f:
+            data = f.read()
+        lines = data.decode("utf-8-sig").split("\r\n")[:-1]
+        if not data.startswith(b"\xef\xbb\xbf") or not lines[0].startswith("编号,") or \
+                not lines[-1].startswith(f"合计,{count} 张") or len(lines) != count + 2:
+            self.fail(f"{path} is not the list of {count} orders: {lines[:1]} ... {lines[-1:]}")
+        step(f"  the list of {count} orders exported to {path}")
+        p.click(p.find("closeButton", under="frmDetail"))
+        p.wait("the list to close", lambda s: Program.find_in(s, "frmDetail") is None)
 
     def long_run(self, switch):
         """A run that lasts until it is stopped: the program answers and moves its window during
@@ -559,6 +603,8 @@ def full_use(s, docs):
         s.tick_all(window)
         s.year_back(window)
         s.run(window)
+        if window == "frm报修月底汇总New":
+            s.figure_list(window, docs)
         s.scroll(window)
         s.resize_small(window)
         s.check_reachable(window)

@@ -1,8 +1,11 @@
 // The real windows over the real client stack, offscreen: the same program once with its
 // settings pointing at the TDS test server (texts as code-page-936 VARCHAR) and once at the
 // embedded file it serves. The login with one and with several positions, each report window's
-// filter lists, a run and an export show the same on both.
+// filter lists, a run, an export and the list of the orders behind a totals figure show the same on both;
+// a link lost while a list is read is told in the program's own form.
 
+#include "DetailModel.h"
+#include "DetailWindow.h"
 #include "LoginWindow.h"
 #include "MainWindow.h"
 #include "Program.h"
@@ -216,17 +219,20 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("item");
         QTest::addColumn<QString>("window");
-        QTest::newRow("A") << "维修完成情况表" << "frm维修完成情况表";
-        QTest::newRow("B") << "班组核算台账" << "frm班组核算台账New";
-        QTest::newRow("C") << "维修工考绩汇总" << "frm维修工考绩汇总New";
-        QTest::newRow("D") << "报修簿月底汇总" << "frm报修月底汇总New";
+        QTest::addColumn<int>("figure"); // a column of figures whose totals cell lists its orders
+        QTest::newRow("A") << "维修完成情况表" << "frm维修完成情况表" << 2;
+        QTest::newRow("B") << "班组核算台账" << "frm班组核算台账New" << 4;
+        QTest::newRow("C") << "维修工考绩汇总" << "frm维修工考绩汇总New" << 15;
+        QTest::newRow("D") << "报修簿月底汇总" << "frm报修月底汇总New" << 3;
     }
 
-    // The filter lists, a run with everything ticked and the export, as on the embedded file.
+    // The filter lists, a run with everything ticked, the export and the list behind the totals
+    // row's figure, as on the embedded file.
     void reportWindow()
     {
         QFETCH(QString, item);
         QFETCH(QString, window);
+        QFETCH(int, figure);
         Side tds(tdsSettings());
         Side embedded(embeddedSettings());
         QList<QWidget*> windows;
@@ -277,6 +283,41 @@ private Q_SLOTS:
         const QByteArray book = workbookParts(tds.dialog.path);
         QVERIFY(!book.isEmpty());
         QVERIFY(book == workbookParts(embedded.dialog.path));
+
+        // the list window reads on a connection of its own, made as the run's is
+        const auto lists = both([figure](QWidget* w) {
+            auto* report = qobject_cast<ReportWindow*>(w);
+            DetailWindow* list = report->openDetail(report->grid().rows() - 1, figure);
+            QStringList out;
+            if (!list || !QTest::qWaitFor([list] { return !list->reading(); }, 30000))
+                return out;
+            out << list->closingLine();
+            for (int r = 0; r < list->model()->rowCount(); ++r) {
+                QStringList cells;
+                for (int c = 0; c < list->model()->columnCount(); ++c)
+                    cells << list->model()->index(r, c).data().toString();
+                out << cells.join(QLatin1Char('|'));
+            }
+            return out;
+        });
+        QVERIFY2(lists.first.size() > 1, qPrintable(lists.first.join('\n')));
+        QCOMPARE(lists.first, lists.second);
+        QVERIFY2(!lists.first.first().contains(QStringLiteral("不符")), qPrintable(lists.first.first()));
+        QCOMPARE(tds.messenger.texts().size(), 1);
+
+        // a link lost while another list is read: told in the program's own form, nothing listed
+        QVERIFY(m_server.serve(m_db, QJsonObject { { "text", "varchar" }, { "collation", "Chinese_PRC_CI_AS" },
+                                                   { "faults", QJsonObject { { "drop", QJsonObject { { "statement", 0 }, { "rows", 0 } } } } } }));
+        auto* report = qobject_cast<ReportWindow*>(windows[0]);
+        int row = report->grid().fixedRows();
+        while (row < report->grid().rows() - 1 && !report->cellDetail(row, figure))
+            ++row;
+        DetailWindow* lost = report->openDetail(row, figure);
+        QVERIFY(lost && row < report->grid().rows() - 1);
+        QVERIFY(QTest::qWaitFor([lost] { return !lost->reading(); }, 30000));
+        QVERIFY(!lost->listed());
+        QCOMPARE(tds.messenger.texts().size(), 2);
+        QVERIFY2(tds.messenger.texts().last().startsWith(QStringLiteral("错误码: 20017")), qPrintable(tds.messenger.texts().last()));
     }
 };
 

@@ -448,7 +448,8 @@ private Q_SLOTS:
         QContextMenuEvent event(QContextMenuEvent::Mouse, view.cellRect(3, 4).center(),
                                 view.viewport()->mapToGlobal(view.cellRect(3, 4).center()));
         QApplication::sendEvent(view.viewport(), &event);
-        QCOMPARE(offered, (QStringList { QStringLiteral("复制"), QStringLiteral("导出Excel") }));
+        // a grid without a report behind it offers no list
+        QCOMPARE(offered, (QStringList { QStringLiteral("查看明细 (off)"), QString(), QStringLiteral("复制"), QStringLiteral("导出Excel") }));
         QCOMPARE(exports.count(), 1);
         view.setGrid(nullptr);
     }

@@ -3,6 +3,7 @@
 // told by their names only, so that listing a folder never reads the files in it.
 
 #include "DesktopSetup.h"
+#include "DetailWindow.h"
 #include "QtSaveDialog.h"
 
 #include <QAbstractButton>
@@ -130,6 +131,9 @@ private Q_SLOTS:
         QTest::newRow("no such file: no question") << "台账_20261211" << false << "" << ".xlsx";
         QTest::newRow("PDF, offered name, file there, keep it") << "台账_20261211" << true << "no" << ".pdf";
         QTest::newRow("PDF, typed .xlsx, the .pdf there, replace") << "台账_20261211.xlsx" << true << "yes" << ".pdf";
+        // a figure's list as CSV: asked about the .csv written
+        QTest::newRow("CSV, offered name, file there, keep it") << "台账_20261211" << true << "no" << ".csv";
+        QTest::newRow("CSV, typed .xlsx, the .csv there, replace") << "台账_20261211.xlsx" << true << "yes" << ".csv";
     }
 
     void asksBeforeReplacingTheFileWritten()
@@ -175,8 +179,9 @@ private Q_SLOTS:
         });
         const std::optional<QString> chosen =
             dialog.askSavePath(QStringLiteral("台账_20261211"),
-                               suffix == QLatin1String(".pdf") ? QStringLiteral("PDF文件|*.pdf")
-                                                               : QStringLiteral("电子表|*.xls;*.xlsx"));
+                               suffix == QLatin1String(".pdf")   ? QStringLiteral("PDF文件|*.pdf")
+                               : suffix == QLatin1String(".csv") ? kCsvFileFilter
+                                                                 : QStringLiteral("电子表|*.xls;*.xlsx"));
 
         if (answer.isEmpty()) {
             QVERIFY(question.isEmpty());
